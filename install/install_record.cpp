@@ -1,0 +1,59 @@
+#include "install/install_record.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "shell/installer_state.h"
+#include "support/scoped.h"
+
+namespace {
+
+constexpr const wchar_t* record_key = L"Software\\TARVO";
+
+} // namespace
+
+void write_install_record(const wchar_t* directory)
+{
+    if (!directory || !directory[0])
+        return;
+    ScopedKey record;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, record.out(), nullptr) != ERROR_SUCCESS)
+        return;
+    const DWORD bytes = DWORD((wcslen(directory) + 1) * sizeof(wchar_t));
+    RegSetValueExW(record.get(), L"Katalog", 0, REG_SZ, reinterpret_cast<const BYTE*>(directory), bytes);
+    const wchar_t empty[1] = {0};
+    RegSetValueExW(record.get(), L"Password", 0, REG_SZ, reinterpret_cast<const BYTE*>(empty), sizeof empty);
+}
+
+int read_install_record()
+{
+    ScopedKey record;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_QUERY_VALUE, record.out()) != ERROR_SUCCESS)
+        return 0;
+
+    // One spare unit beyond the 1024 bytes offered keeps any value shorter
+    // than the buffer terminated, whatever the registry stored.
+    wchar_t value[install_dir_capacity + 1] = {};
+    DWORD bytes = install_dir_capacity * sizeof(wchar_t);
+    if (RegQueryValueExW(record.get(), L"Katalog", nullptr, nullptr, reinterpret_cast<BYTE*>(value),
+                         &bytes) != ERROR_SUCCESS)
+        return 0;
+    if (value[install_dir_capacity - 1] != 0)
+        return 0; // fills the whole buffer with no terminator: not a directory we can hold
+
+    const size_t length = wcslen(value);
+    if (length > 0 && (value[length - 1] == L'\\' || value[length - 1] == L'/'))
+        value[length - 1] = 0;
+    wcscpy(installer_state.install_dir, value);
+    return 1;
+}
+
+void delete_install_record()
+{
+    ScopedKey software;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS, software.out()) != ERROR_SUCCESS)
+        return;
+    RegDeleteKeyW(software.get(), L"TARVO");
+}

@@ -1,0 +1,17 @@
+// The installation record, HKLM\Software\TARVO: "Katalog" names the program
+// directory, "Password" is always empty. The installer's own (32-bit)
+// registry view is used; none of the operations shows a message, and their
+// failures are silent by design.
+#pragma once
+
+// Creates or rewrites the record for `directory`. Null or empty: no change.
+void write_install_record(const wchar_t* directory);
+
+// 1 when installer_state.install_dir has been filled from "Katalog" (one
+// trailing backslash or slash cut); 0 when there is no usable record (no key,
+// no value, a value over 1024 bytes or one filling them with no terminator),
+// in which case install_dir keeps what it held.
+int read_install_record();
+
+// Removes the key with both values; a missing key is no error.
+void delete_install_record();

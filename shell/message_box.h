@@ -1,0 +1,24 @@
+// The one road to a message box. The program shows every box through these two
+// functions, wide or ANSI as each place requires; a test may put a hook in
+// front of the system call to record each box and script its answer.
+#pragma once
+
+#include <windows.h>
+
+struct MessageBoxRequest {
+    HWND owner;
+    const wchar_t* text_w;    // set for message_box_w, else null
+    const wchar_t* caption_w;
+    const char* text_a;       // set for message_box_a, else null
+    const char* caption_a;
+    UINT style;
+};
+
+// Returns the button the hook chose (IDOK, IDYES, ...).
+using MessageBoxHook = int (*)(const MessageBoxRequest& request);
+
+int message_box_w(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style);
+int message_box_a(HWND owner, const char* text, const char* caption, UINT style);
+
+// Null puts the system boxes back. Returns the hook it replaced.
+MessageBoxHook set_message_box_hook(MessageBoxHook hook);

@@ -1,0 +1,147 @@
+#include "shell/startup.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "install/install_record.h"
+#include "shell/installer_dialog.h"
+#include "shell/installer_state.h"
+#include "shell/message_box.h"
+#include "support/format.h"
+#include "support/scoped.h"
+
+namespace {
+
+constexpr const wchar_t* dialog_template_name = L"INSTALL_DLG";
+
+uint16_t read_word(const MyArray& bytes, uint32_t offset)
+{
+    uint16_t word;
+    std::memcpy(&word, bytes.as<const char>() + offset, sizeof word);
+    return word;
+}
+
+} // namespace
+
+int run_setup(HINSTANCE instance)
+{
+    module_instance = instance;
+
+    INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
+                                 ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
+    InitCommonControlsEx(&classes);
+
+    // The named mutex only has to exist while an installer runs; it is never
+    // waited on.
+    ScopedHandle installer_mutex(CreateMutexW(nullptr, FALSE, L"VelkInstallMutexName"));
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        message_box_w(nullptr, L"Aplikacja jest już uruchomiona ...", main_caption, unowned_warning_style);
+        return 0;
+    }
+
+    {
+        ScopedHandle application_mutex(CreateMutexW(nullptr, FALSE, L"VelkarisMutexName"));
+        if (GetLastError() == ERROR_ALREADY_EXISTS) {
+            message_box_w(nullptr, L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć.",
+                          main_caption, unowned_warning_style);
+            return 0;
+        }
+    } // probed only: the installer holds no handle to it while the dialog is open
+
+    detect_previous_installation();
+    measure_work_area();
+
+    InstallerDialog dialog;
+    run_installer_dialog(&dialog);
+
+    if (dialog.licence_font)
+        DeleteObject(dialog.licence_font);
+    if (dialog.white_brush)
+        DeleteObject(dialog.white_brush);
+    installer_mutex.reset();
+    return 0;
+}
+
+void detect_previous_installation()
+{
+    if (!read_install_record())
+        return;
+    wchar_t executable[1024];
+    installer_state.installed =
+        format_text(executable, L"%ls\\%ls", installer_state.install_dir, L"velkaris.exe") &&
+        GetFileAttributesW(executable) != INVALID_FILE_ATTRIBUTES;
+}
+
+int is_large_work_area(const RECT& area)
+{
+    return area.right - area.left >= 1200 && area.bottom - area.top >= 720;
+}
+
+void measure_work_area()
+{
+    RECT area{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+        GetClientRect(GetDesktopWindow(), &area);
+    if (is_large_work_area(area))
+        installer_state.large_screen = 1;
+}
+
+int load_dialog_template(HMODULE module, MyArray& array)
+{
+    if (!module)
+        return 0;
+    my_free(array);
+    HRSRC found = FindResourceW(module, dialog_template_name, RT_DIALOG);
+    if (!found)
+        return 0;
+    HGLOBAL loaded = LoadResource(module, found);
+    if (!loaded)
+        return 0;
+    const void* bytes = LockResource(loaded);
+    if (!bytes)
+        return 0;
+    const DWORD size = SizeofResource(module, found);
+    if (size == 0)
+        return 1;
+    if (!my_malloc(array, size, 1))
+        return 0;
+    std::memcpy(array.items, bytes, size);
+    return 1;
+}
+
+int patch_template_font(MyArray& template_copy)
+{
+    const uint32_t size = template_copy.byte_size;
+    uint32_t offset = 22; // the title, after the single-word menu and class fields
+    for (;;) {
+        if (offset + 2 > size)
+            return 0;
+        const uint16_t unit = read_word(template_copy, offset);
+        offset += 2;
+        if (unit == 0)
+            break;
+    }
+    if (offset + 2 > size || read_word(template_copy, offset) != 8)
+        return 0;
+    const uint16_t large = 10;
+    std::memcpy(template_copy.as<char>() + offset, &large, sizeof large);
+    return 1;
+}
+
+INT_PTR run_installer_dialog(InstallerDialog* dialog)
+{
+    if (!dialog)
+        return 2;
+    const LPARAM object = reinterpret_cast<LPARAM>(dialog);
+    if (!installer_state.large_screen)
+        return DialogBoxParamW(module_instance, dialog_template_name, nullptr, installer_dialog_proc, object);
+
+    MyArray template_copy;
+    if (!load_dialog_template(module_instance, template_copy))
+        return 2;
+    if (!patch_template_font(template_copy))
+        return DialogBoxParamW(module_instance, dialog_template_name, nullptr, installer_dialog_proc, object);
+    return DialogBoxIndirectParamW(module_instance, template_copy.as<const DLGTEMPLATE>(), nullptr,
+                                   installer_dialog_proc, object);
+}

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Runs one Windows test program under 64-bit Wine. The caller (CTest, through
+# the test environment) names the throw-away prefix in WINEPREFIX.
+#
+# The program's output goes through a file: Wine's own helper processes
+# (services, the desktop) outlive the program and inherit its output, and a
+# pipe they hold would keep CTest waiting for an end that never comes.
+: "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
+export WINEDEBUG=-all LC_ALL=pl_PL.UTF-8
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+log=$(mktemp) || exit 1
+/usr/lib/wine/wine64 "$@" >"$log" 2>&1 </dev/null
+status=$?
+cat "$log"
+rm -f "$log"
+exit $status

@@ -1,0 +1,59 @@
+# Shared by run.sh and test.sh: the Debian packages the project needs, the
+# two builds, and a display for Wine's windows.
+
+packages="cmake ninja-build g++ zlib1g-dev g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+libz-mingw-w64-dev googletest wine64 xvfb xdotool imagemagick"
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+ensure_packages() {
+    local missing=()
+    for p in $packages; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_both() {
+    cmake --preset win32 >/dev/null
+    cmake --build --preset win32
+    cmake --preset win64 >/dev/null
+    cmake --build --preset win64
+}
+
+# Starts a virtual display when there is none; stop_display ends it.
+xvfb_pid=""
+ensure_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && return 0
+        sleep 0.1
+    done
+    echo "Xvfb did not start" >&2
+    return 1
+}
+
+stop_display() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
+# Wine's settings; its programs also want LC_ALL=pl_PL.UTF-8 (code page
+# 1250), given per command since this shell has no such glibc locale.
+wine_env() {
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+}
+
+wine64() {
+    env LC_ALL=pl_PL.UTF-8 /usr/lib/wine/wine64 "$@"
+}
