@@ -3,11 +3,7 @@
 
 #include <windows.h>
 
-enum InstallType : int {
-    INSTALL_TEST = 1,    // single-user test version on the embedded server
-    INSTALL_SERVER = 2,  // application and database server
-    INSTALL_CLIENT = 3,  // client workstation
-};
+#include "shell/install_type.h"
 
 constexpr size_t install_dir_capacity = 512; // wide characters, zero included
 
