@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "install/program_directory.h"
+#include "payload/output_file.h"
 #include "shell/installer_state.h"
 #include "support/my_array.h"
 #include "support/text.h"
@@ -80,4 +82,19 @@ int build_app_config(AppConfigRecord& record, const wchar_t* server_name, const 
     if (!fits)
         std::memset(record.bytes, 0, sizeof record.bytes);
     return fits;
+}
+
+void write_app_config(const wchar_t* server_name, const wchar_t* server_directory)
+{
+    if (installer_state.install_type != INSTALL_SERVER && installer_state.install_type != INSTALL_CLIENT)
+        return;
+    AppConfigRecord record;
+    if (!build_app_config(record, server_name, server_directory))
+        return;
+    MyArray bytes;
+    bytes.element_size = sizeof record;
+    my_append(bytes, &record, 1);
+    wchar_t path[derived_path_capacity];
+    if (program_path(path, L"velkaris.cfg"))
+        write_array_to_file(bytes, path);
 }

@@ -27,3 +27,9 @@ void app_config_defaults(AppConfigRecord& record);
 // 0, with the record left zero, when a connection text would not fit its
 // field: the caller refuses such an installation before writing anything.
 int build_app_config(AppConfigRecord& record, const wchar_t* server_name, const wchar_t* server_directory);
+
+// Writes velkaris.cfg into install_dir for the server and client kinds (the
+// test kind gets none), replacing an existing file. Silent: a record that
+// does not fit or a file that cannot be written leaves no file behind it
+// and does not stop the installation.
+void write_app_config(const wchar_t* server_name, const wchar_t* server_directory);
