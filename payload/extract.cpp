@@ -1,0 +1,88 @@
+#include "payload/extract.h"
+
+#include "payload/output_file.h"
+#include "payload/packed_resource.h"
+#include "shell/installer_state.h"
+#include "shell/message_box.h"
+#include "support/format.h"
+
+namespace {
+
+constexpr size_t path_capacity = 1024;   // wide characters, zero included
+constexpr size_t message_capacity = 256;
+
+// The wait cursor for the life of the object; the previous one comes back
+// before any message box and on every return.
+class WaitCursor {
+public:
+    WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (active_)
+            SetCursor(previous_);
+        active_ = false;
+    }
+
+private:
+    HCURSOR previous_;
+    bool active_ = true;
+};
+
+// 0 without a box when the message would not fit its buffer.
+int warn(WaitCursor& cursor, HWND window, const wchar_t* format, const wchar_t* argument)
+{
+    cursor.restore();
+    wchar_t text[message_capacity];
+    if (!format_text(text, format, argument))
+        return 0;
+    message_box_w(window, text, main_caption, MB_OK | MB_ICONWARNING);
+    return 1;
+}
+
+int exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+} // namespace
+
+int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_name,
+                    const wchar_t* subdirectory, int explicit_path)
+{
+    WaitCursor cursor;
+    MyArray packed;
+    if (!load_raw_resource(packed, resource)) {
+        warn(cursor, window, L"Nie można załadować zasobu: %ls ...", resource);
+        return 0;
+    }
+    MyArray unpacked;
+    if (!unpack_resource(unpacked, packed)) {
+        warn(cursor, window, L"Błąd podczas dekompresji zasobu: %ls ...", resource);
+        return 0;
+    }
+    my_free(packed);
+
+    if (explicit_path) {
+        write_array_to_file(unpacked, file_name);
+        return 1;
+    }
+
+    // A path that does not fit is skipped like a target that cannot be
+    // written: cutting it would write somewhere else.
+    const wchar_t* install_dir = installer_state.install_dir;
+    wchar_t path[path_capacity];
+    if (subdirectory && *subdirectory) {
+        wchar_t directory[path_capacity];
+        if (!format_text(directory, L"%ls\\%ls", install_dir, subdirectory))
+            return 1;
+        // A directory too long for its message is skipped as above.
+        if (!exists(directory) && !CreateDirectoryW(directory, nullptr))
+            return warn(cursor, window, L"Nie można utworzyć katalogu: %ls ...", directory) ? 0 : 1;
+        if (!format_text(path, L"%ls\\%ls\\%ls", install_dir, subdirectory, file_name))
+            return 1;
+    } else if (!format_text(path, L"%ls\\%ls", install_dir, file_name)) {
+        return 1;
+    }
+    write_array_to_file(unpacked, path);
+    return 1;
+}

@@ -1,0 +1,147 @@
+#include "payload/extract.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/message_box_recorder.h"
+#include "common/scratch_directory.h"
+#include "payload_test_support.h"
+#include "sample_payload.h"
+#include "shell/installer_state.h"
+#include "shell/message_box.h"
+
+namespace {
+
+// Any real window will do as the owner that the boxes must carry.
+HWND owner() { return GetDesktopWindow(); }
+
+std::string contents(const std::wstring& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(read_file(path, bytes)) << "cannot read the file";
+    return bytes;
+}
+
+class ExtractPayload : public testing::Test {
+protected:
+    ModuleInstanceScope module_{crafted_resources()};
+    MessageBoxRecorder recorder_;
+};
+
+TEST_F(ExtractPayload, WritesIntoTheProgramDirectoryAndCreatesAMissingSubdirectory)
+{
+    const std::wstring directory = fresh_scratch_directory(L"extract_into");
+    InstallDirScope install_dir(directory);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"firebird.conf", nullptr, 0), 1);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"ib_util.dll", L"", 0), 1);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"fbintl.dll", L"intl", 0), 1);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"fbintl.conf", L"intl", 0), 1); // the directory exists now
+    EXPECT_EQ(directory_listing(directory), L"firebird.conf ib_util.dll intl");
+    EXPECT_EQ(directory_listing(directory + L"\\intl"), L"fbintl.conf fbintl.dll");
+    for (const wchar_t* file : {L"\\firebird.conf", L"\\ib_util.dll", L"\\intl\\fbintl.dll"})
+        EXPECT_EQ(contents(directory + file), std::string(sample_payload)) << file;
+    EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+TEST_F(ExtractPayload, TheExplicitPathIsTakenAsGivenAndTheSubdirectoryIgnored)
+{
+    const std::wstring directory = fresh_scratch_directory(L"extract_explicit");
+    const std::wstring install = fresh_scratch_directory(L"extract_explicit_install");
+    InstallDirScope install_dir(install);
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(directory.c_str()));
+    const int result = extract_payload(owner(), L"GOOD", L"firebird.exe", L"udf", 1);
+    SetCurrentDirectoryW(previous);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(directory_listing(directory), L"firebird.exe");
+    EXPECT_EQ(contents(directory + L"\\firebird.exe"), std::string(sample_payload));
+    EXPECT_EQ(directory_listing(install), L"");
+}
+
+TEST_F(ExtractPayload, ASubdirectoryNameTakenByAFileMakesAnUnreportedFailedWrite)
+{
+    const std::wstring directory = fresh_scratch_directory(L"extract_taken");
+    write_file(directory + L"\\udf", "not a directory");
+    InstallDirScope install_dir(directory);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"kr_udf.dll", L"udf", 0), 1);
+    EXPECT_EQ(contents(directory + L"\\udf"), "not a directory");
+    EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+struct FailureCase {
+    const wchar_t* resource;
+    const wchar_t* subdirectory;
+    const wchar_t* message; // after the owner's directory, for the directory case
+    size_t boxes;           // the array layer's own box comes first
+};
+
+class ExtractFailure : public ExtractPayload, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ExtractFailure, TellsTheOwnerWithTheMainCaptionAndStops)
+{
+    const std::wstring directory = fresh_scratch_directory(L"extract_failure") + L"\\missing";
+    InstallDirScope install_dir(directory);
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    EXPECT_EQ(extract_payload(owner(), GetParam().resource, L"plik.dat", GetParam().subdirectory, 0), 0);
+    EXPECT_EQ(GetCursor(), arrow);
+    ASSERT_EQ(recorder_.boxes.size(), GetParam().boxes);
+    const RecordedBox& box = recorder_.boxes.back();
+    const std::wstring message = GetParam().message;
+    const bool names_directory = message.starts_with(L"Nie można utworzyć katalogu");
+    EXPECT_EQ(box.text, names_directory ? message + directory + L"\\udf ..." : message);
+    EXPECT_EQ(box.caption, L"Instalator Velkaris - Zodov a Zaded");
+    EXPECT_EQ(box.style, UINT(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(box.owner, owner());
+    EXPECT_FALSE(std::filesystem::exists(directory));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ExtractFailure,
+    testing::Values(FailureCase{L"NO_SUCH_RESOURCE", nullptr, L"Nie można załadować zasobu: NO_SUCH_RESOURCE ...", 1},
+                    FailureCase{L"DAMAGED", nullptr, L"Błąd podczas dekompresji zasobu: DAMAGED ...", 1},
+                    FailureCase{L"EMPTY", nullptr, L"Błąd podczas dekompresji zasobu: EMPTY ...", 1},
+                    FailureCase{L"HUGE_LENGTH", nullptr, L"Błąd podczas dekompresji zasobu: HUGE_LENGTH ...", 2},
+                    FailureCase{L"GOOD", L"udf", L"Nie można utworzyć katalogu: ", 1}));
+
+TEST_F(ExtractPayload, TheWaitCursorIsGoneBeforeTheBoxAppears)
+{
+    static HCURSOR cursor_at_box;
+    const MessageBoxHook previous = set_message_box_hook([](const MessageBoxRequest&) {
+        cursor_at_box = GetCursor();
+        return IDOK;
+    });
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    EXPECT_EQ(extract_payload(owner(), L"DAMAGED", L"plik.dat", nullptr, 0), 0);
+    set_message_box_hook(previous);
+    EXPECT_EQ(cursor_at_box, arrow);
+}
+
+TEST_F(ExtractPayload, TargetPathsBeyondTheirBuffersAreSkippedNotCut)
+{
+    // The program directory at its longest: 511 characters.
+    std::wstring directory = fresh_scratch_directory(L"extract_long");
+    while (directory.size() < 400)
+        directory += L"\\" + std::wstring(100, L'd');
+    directory += L"\\" + std::wstring(510 - directory.size(), L'e');
+    ASSERT_EQ(directory.size(), 511u);
+    const std::wstring subdirectory = std::wstring(255, L's') + L"\\" + std::wstring(10, L't');
+    create_directories(directory + L"\\" + subdirectory);
+    InstallDirScope install_dir(directory);
+
+    // 1034 characters in all: cut to 1023, the path would still name a
+    // file in the existing subdirectory.
+    const std::wstring file_name = std::wstring(255, L'f');
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", file_name.c_str(), subdirectory.c_str(), 0), 1);
+    EXPECT_EQ(directory_listing(directory + L"\\" + subdirectory), L"");
+    // A missing subdirectory whose message would not fit 256 characters.
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"kr_udf.dll", L"missing\\udf", 0), 1);
+    EXPECT_EQ(directory_listing(directory), std::wstring(255, L's'));
+    EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+} // namespace

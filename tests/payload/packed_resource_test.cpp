@@ -1,0 +1,135 @@
+#include "payload/packed_resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/message_box_recorder.h"
+#include "payload_test_support.h"
+#include "sample_payload.h"
+#include "shell/installer_state.h"
+
+namespace {
+
+std::string bytes_of(const MyArray& array) { return std::string(array.as<const char>(), array.byte_size); }
+
+void fill_with_old_data(MyArray& array)
+{
+    ASSERT_EQ(my_malloc(array, 3, 4), 1);
+    std::memset(array.items, 0x55, array.byte_size);
+}
+
+TEST(PackedResource, LoadCopiesTheResourceBytes)
+{
+    ModuleInstanceScope module(crafted_resources());
+    ASSERT_NE(crafted_resources(), nullptr);
+    MyArray raw;
+    fill_with_old_data(raw);
+    ASSERT_EQ(load_raw_resource(raw, L"GOOD"), 1);
+    EXPECT_EQ(raw.element_size, 1u);
+    ASSERT_GT(raw.byte_size, 6u);
+    const auto* bytes = raw.as<const unsigned char>();
+    EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24, int(sample_payload_size));
+    EXPECT_EQ(bytes[4], 0x78); // zlib header at the default level
+    EXPECT_EQ(bytes[5], 0x9C);
+
+    MyArray unpacked;
+    ASSERT_EQ(unpack_resource(unpacked, raw), 1);
+    EXPECT_EQ(unpacked.element_size, 1u);
+    EXPECT_EQ(bytes_of(unpacked), std::string(sample_payload));
+}
+
+TEST(PackedResource, AnEmptyResourceLoadsBlankButDoesNotUnpack)
+{
+    ModuleInstanceScope module(crafted_resources());
+    MyArray raw;
+    fill_with_old_data(raw);
+    ASSERT_EQ(load_raw_resource(raw, L"EMPTY"), 1);
+    EXPECT_EQ(raw.items, nullptr);
+    EXPECT_EQ(raw.byte_size, 0u);
+
+    MyArray unpacked;
+    fill_with_old_data(unpacked);
+    EXPECT_EQ(unpack_resource(unpacked, raw), 0);
+    EXPECT_EQ(unpacked.items, nullptr);
+    EXPECT_EQ(unpacked.byte_size, 0u);
+}
+
+TEST(PackedResource, LoadFailsForAMissingNameAndLeavesTheArrayAloneWithoutNameOrModule)
+{
+    MessageBoxRecorder recorder;
+    MyArray raw;
+    fill_with_old_data(raw);
+    {
+        ModuleInstanceScope module(crafted_resources());
+        EXPECT_EQ(load_raw_resource(raw, nullptr), 0);
+        EXPECT_EQ(raw.byte_size, 12u);
+        EXPECT_EQ(load_raw_resource(raw, L"NO_SUCH_RESOURCE"), 0);
+        EXPECT_EQ(raw.items, nullptr);
+    }
+    fill_with_old_data(raw);
+    ModuleInstanceScope no_module(nullptr);
+    EXPECT_EQ(load_raw_resource(raw, L"GOOD"), 0);
+    EXPECT_EQ(raw.byte_size, 12u);
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+struct UnpackCase {
+    const wchar_t* resource;
+    int result;
+};
+
+class UnpackCrafted : public testing::TestWithParam<UnpackCase> {};
+
+TEST_P(UnpackCrafted, UnpacksExactlyTheDeclaredLengthOrNothing)
+{
+    MessageBoxRecorder recorder;
+    ModuleInstanceScope module(crafted_resources());
+    MyArray raw;
+    ASSERT_EQ(load_raw_resource(raw, GetParam().resource), 1);
+    MyArray unpacked;
+    fill_with_old_data(unpacked); // discarded whatever the outcome
+    ASSERT_EQ(unpack_resource(unpacked, raw), GetParam().result);
+    if (GetParam().result) {
+        EXPECT_EQ(bytes_of(unpacked), std::string(sample_payload));
+    } else {
+        EXPECT_EQ(unpacked.items, nullptr);
+        EXPECT_EQ(unpacked.byte_size, 0u);
+    }
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, UnpackCrafted,
+                         testing::Values(UnpackCase{L"GOOD", 1}, UnpackCase{L"TRAILING_BYTES", 1},
+                                         UnpackCase{L"FOUR_BYTES", 0}, UnpackCase{L"ZERO_LENGTH", 0},
+                                         UnpackCase{L"LENGTH_PLUS_ONE", 0}, UnpackCase{L"LENGTH_MINUS_ONE", 0},
+                                         UnpackCase{L"DAMAGED", 0}, UnpackCase{L"CUT_OFF", 0}));
+
+TEST(PackedResource, AnUnallocatableLengthShowsTheArrayMessageAndFails)
+{
+    MessageBoxRecorder recorder;
+    ModuleInstanceScope module(crafted_resources());
+    MyArray raw;
+    ASSERT_EQ(load_raw_resource(raw, L"HUGE_LENGTH"), 1);
+    MyArray unpacked;
+    EXPECT_EQ(unpack_resource(unpacked, raw), 0);
+    EXPECT_EQ(unpacked.items, nullptr);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, L"Cannot allocate memory (my_malloc) !\nbytes = -1");
+    EXPECT_EQ(recorder.boxes[0].caption, L"DWEX");
+}
+
+TEST(PackedResource, UnpackRejectsAPackedArrayWithoutBytesOrElementSize)
+{
+    MyArray blank;
+    MyArray unpacked;
+    EXPECT_EQ(unpack_resource(unpacked, blank), 0);
+
+    MyArray sized;
+    ASSERT_EQ(my_malloc(sized, 8, 1), 1);
+    sized.element_size = 0;
+    EXPECT_EQ(unpack_resource(unpacked, sized), 0);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// The payload of the built installer: every catalogue resource unpacks, and
+// extracts, to exactly the bytes of its payload file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/process_driver.h"
+#include "common/scratch_directory.h"
+#include "common/setup_resources.h"
+#include "payload/catalogue.h"
+#include "payload/extract.h"
+#include "payload/packed_resource.h"
+#include "payload_test_support.h"
+#include "shell/installer_state.h"
+
+namespace {
+
+std::string payload_file(const PayloadItem& item)
+{
+    std::string bytes;
+    EXPECT_TRUE(read_file(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + item.resource_w, bytes))
+        << item.resource;
+    return bytes;
+}
+
+std::string contents(const std::wstring& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(read_file(path, bytes)) << "cannot read the file";
+    return bytes;
+}
+
+TEST(PayloadRoundTrip, EveryResourceUnpacksToItsPayloadFile)
+{
+    ModuleInstanceScope module(setup_resources());
+    ASSERT_NE(setup_resources(), nullptr);
+    for (const PayloadItem& item : payload_catalogue) {
+        MyArray raw, unpacked;
+        ASSERT_EQ(load_raw_resource(raw, item.resource_w), 1) << item.resource;
+        ASSERT_GT(raw.byte_size, 6u) << item.resource;
+        EXPECT_EQ(raw.as<unsigned char>()[4], 0x78) << item.resource; // compress at the default level
+        EXPECT_EQ(raw.as<unsigned char>()[5], 0x9C) << item.resource;
+        ASSERT_EQ(unpack_resource(unpacked, raw), 1) << item.resource;
+        const std::string file = payload_file(item);
+        EXPECT_TRUE(std::string(unpacked.as<const char>(), unpacked.byte_size) == file)
+            << item.resource << ": " << unpacked.byte_size << " bytes unpacked, " << file.size() << " in the file";
+    }
+}
+
+TEST(PayloadRoundTrip, EveryRowExtractsToItsPayloadFile)
+{
+    ModuleInstanceScope module(setup_resources());
+    const std::wstring directory = fresh_scratch_directory(L"round_trip");
+    InstallDirScope install_dir(directory);
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(directory.c_str()));
+    for (const PayloadItem& item : payload_catalogue) {
+        // The server setup programs are written by their bare name.
+        const int explicit_path = item.taken_by & (TAKEN_BY_SERVER_SETUP_32 | TAKEN_BY_SERVER_SETUP_64) &&
+                                  std::wstring(item.file_name_w) == L"firebird.exe";
+        ASSERT_EQ(extract_payload(nullptr, item.resource_w, item.file_name_w, item.subdirectory_w, explicit_path), 1)
+            << item.resource;
+        std::wstring path = directory + L"\\";
+        if (*item.subdirectory_w)
+            path += std::wstring(item.subdirectory_w) + L"\\";
+        EXPECT_TRUE(contents(path + item.file_name_w) == payload_file(item)) << item.resource;
+    }
+    SetCurrentDirectoryW(previous);
+}
+
+#if VELKARIS_DEMO_PAYLOAD_BUILT
+
+const PayloadItem& row(const char* resource)
+{
+    for (const PayloadItem& item : payload_catalogue)
+        if (std::string(item.resource) == resource)
+            return item;
+    throw std::logic_error(resource);
+}
+
+TEST(DemonstrationPayload, TheLicenceIsPolishInCodePage1250WithCrLfLines)
+{
+    const std::string licence = payload_file(row("LICENCJA"));
+    ASSERT_GT(licence.size(), 3000u);
+    for (size_t i = 0; i < licence.size(); ++i)
+        ASSERT_TRUE(licence[i] != '\n' || (i > 0 && licence[i - 1] == '\r')) << "a bare LF at byte " << i;
+    const int units = MultiByteToWideChar(1250, MB_ERR_INVALID_CHARS, licence.data(), int(licence.size()), nullptr, 0);
+    ASSERT_GT(units, 0);
+    std::wstring text(units, L'\0');
+    MultiByteToWideChar(1250, 0, licence.data(), int(licence.size()), text.data(), units);
+    EXPECT_TRUE(text.starts_with(L"UMOWA LICENCYJNA UŻYTKOWNIKA KOŃCOWEGO\r\n"));
+    EXPECT_NE(text.find(L"Zaznaczenie pola akceptacji"), std::wstring::npos);
+}
+
+TEST(DemonstrationPayload, TheApplicationHoldsItsMutexWhileItsWindowIsOpen)
+{
+    ModuleInstanceScope module(setup_resources());
+    const std::wstring directory = fresh_scratch_directory(L"demo_application");
+    InstallDirScope install_dir(directory);
+    ASSERT_EQ(extract_payload(nullptr, L"EXE_VELK", L"velkaris.exe", nullptr, 0), 1);
+
+    DrivenProcess application((directory + L"\\velkaris.exe").c_str(), directory.c_str());
+    ASSERT_TRUE(application.started());
+    HWND window = nullptr;
+    for (int i = 0; i < 200 && !window; ++i, Sleep(50)) {
+        HWND found = FindWindowW(nullptr, L"Velkaris - Zodov a Zaded");
+        DWORD process = 0;
+        GetWindowThreadProcessId(found, &process);
+        if (found && process == application.id())
+            window = found;
+    }
+    ASSERT_NE(window, nullptr);
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"VelkarisMutexName");
+    EXPECT_NE(mutex, nullptr);
+    if (mutex)
+        CloseHandle(mutex);
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(application.wait_exit(10000), std::optional<DWORD>(0));
+    EXPECT_EQ(OpenMutexW(SYNCHRONIZE, FALSE, L"VelkarisMutexName"), nullptr);
+}
+
+#endif
+
+} // namespace
