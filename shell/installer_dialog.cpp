@@ -1,24 +1,233 @@
 #include "shell/installer_dialog.h"
 
+#include <cwchar>
+
+#include "payload/packed_resource.h"
 #include "resources/dialog_ids.h"
+#include "shell/banner.h"
+#include "shell/installer_state.h"
+#include "shell/message_box.h"
+#include "shell/window_props.h"
+#include "support/format.h"
+#include "support/text.h"
+
+namespace {
+
+constexpr const char* object_property = "MyProp";
+constexpr const wchar_t* title_text = L"Instalator programu: Velkaris - Zodov a Zaded";
+constexpr const wchar_t* version_text = L"38.6 z dnia: 06-01-2019";
+constexpr const wchar_t* licence_resource = L"LICENCJA";
+constexpr COLORREF white = RGB(255, 255, 255);
+
+// In row order; the row's index is what the install procedure reads.
+constexpr const wchar_t* install_type_rows[] = {
+    L"1. Aplikacja + Serwer bazy danych (Firebird 2.5.8)",
+    L"2. Aplikacja na stanowisku klienckim (wymaga nazwy serwera i katalogu) (*)",
+    L"3. Wersja TESTOWA jednostanowiskowa (z wbudowanym serwerem Firebird 2.5.8)",
+};
+constexpr int client_workstation_row = 1;
+
+constexpr int server_field_ids[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL,
+                                    IDC_SERVER_DIR};
+
+// The wait cursor while the licence is loaded; the previous one comes back
+// before any message box and on every way out.
+class WaitCursor {
+public:
+    WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void restore()
+    {
+        if (restored_)
+            return;
+        SetCursor(previous_);
+        restored_ = true;
+    }
+
+private:
+    HCURSOR previous_;
+    bool restored_ = false;
+};
+
+void set_title(HWND window)
+{
+    wchar_t title[256];
+    if (format_text(title, L"%ls (wersja: %ls)", title_text, version_text))
+        SetWindowTextW(window, title);
+}
+
+// Courier New at 1.1 times the dialog font's height for the licence edit;
+// without a dialog font the edit keeps what it has.
+void set_licence_font(InstallerDialog& dialog)
+{
+    HWND edit = GetDlgItem(dialog.window, IDC_LICENCE_TEXT);
+    auto dialog_font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+    LOGFONTW font{};
+    if (!dialog_font || !GetObjectW(dialog_font, sizeof font, &font))
+        return;
+    font.lfHeight = static_cast<LONG>(font.lfHeight * 1.1); // toward zero: -11 gives -12
+    font.lfWeight = FW_NORMAL;
+    wcscpy(font.lfFaceName, L"courier new");
+    dialog.licence_font = CreateFontIndirectW(&font);
+    if (dialog.licence_font)
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(dialog.licence_font), 0);
+}
+
+void warn_about_resource(HWND window, const wchar_t* format)
+{
+    wchar_t text[256];
+    if (format_text(text, format, licence_resource))
+        message_box_w(window, text, main_caption, MB_ICONWARNING);
+}
+
+// WM_COMMAND. The install and uninstall buttons (with the object found) run
+// their procedures here, synchronously, once the install/ procedures exist.
+void on_command(HWND window, InstallerDialog* dialog, WORD control, WORD notification)
+{
+    switch (control) {
+    case IDC_INSTALL_BUTTON:
+        // run_install(*dialog) will go here.
+        break;
+    case IDC_UNINSTALL_BUTTON:
+        // run_uninstall(*dialog) will go here.
+        break;
+    case IDC_INSTALL_TYPE:
+        if (dialog && notification == CBN_SELCHANGE)
+            update_server_fields(*dialog);
+        break;
+    case IDC_CLOSE_BUTTON:
+        EndDialog(window, 2);
+        break;
+    default: // Enter (IDOK) and Escape (IDCANCEL) among them: nothing
+        break;
+    }
+}
+
+} // namespace
 
 INT_PTR CALLBACK installer_dialog_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    switch (message) {
-    case WM_INITDIALOG: {
+    if (message == WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<InstallerDialog*>(lparam);
-        if (dialog)
+        MySetProp(window, object_property, dialog);
+        if (dialog) {
             dialog->window = window;
+            init_installer_dialog(*dialog);
+        }
         return 1;
     }
+
+    auto* dialog = static_cast<InstallerDialog*>(MyGetProp(window, object_property));
+    if (dialog)
+        dialog->window = window;
+
+    switch (message) {
+    case WM_DESTROY:
+        MyRemoveProp(window, object_property);
+        return 1;
+    case WM_PAINT:
+        if (dialog) {
+            paint_banners(*dialog);
+        } else {
+            // Validate the region anyway, or the paint request would repeat forever.
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+        }
+        return 1;
     case WM_CLOSE:
         EndDialog(window, 2);
         return 1;
     case WM_COMMAND:
-        if (LOWORD(wparam) == IDC_CLOSE_BUTTON)
-            EndDialog(window, 2);
+        on_command(window, dialog, LOWORD(wparam), HIWORD(wparam));
         return 1;
+    case WM_CTLCOLORSTATIC:
+        if (dialog)
+            return on_ctlcolor_static(*dialog, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+        return DefWindowProcW(window, message, wparam, lparam);
     default:
         return 0;
     }
+}
+
+void init_installer_dialog(InstallerDialog& dialog)
+{
+    HWND window = dialog.window;
+    set_title(window);
+    if (HICON icon = LoadIconW(module_instance, L"INSTALL_ICON"))
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+
+    // The directory on the server starts out equal to the program directory.
+    SetDlgItemTextW(window, IDC_INSTALL_DIR, installer_state.install_dir);
+    SetDlgItemTextW(window, IDC_SERVER_DIR, installer_state.install_dir);
+
+    for (const wchar_t* row : install_type_rows)
+        SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+    SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_SETCURSEL, 0, 0);
+
+    CheckDlgButton(window, IDC_LICENCE_ACCEPTED, BST_UNCHECKED);
+    show_installed_state(dialog);
+    set_licence_font(dialog);
+    if (!load_licence_text(window))
+        PostQuitMessage(0); // the modal loop meets it and the dialog closes
+    update_server_fields(dialog);
+}
+
+void show_installed_state(const InstallerDialog& dialog)
+{
+    const int installed = installer_state.installed == 1;
+    SetDlgItemTextW(dialog.window, IDC_INSTALL_BUTTON, installed ? L"Aktualizacja" : L"Instalacja");
+    EnableWindow(GetDlgItem(dialog.window, IDC_UNINSTALL_BUTTON), installed);
+}
+
+void update_server_fields(const InstallerDialog& dialog)
+{
+    const LRESULT row = SendDlgItemMessageW(dialog.window, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0);
+    if (row < 0)
+        return;
+    const int show = row == client_workstation_row ? SW_SHOW : SW_HIDE;
+    for (int id : server_field_ids)
+        ShowWindow(GetDlgItem(dialog.window, id), show);
+}
+
+int load_licence_text(HWND window)
+{
+    WaitCursor cursor;
+    MyArray packed;
+    if (!load_raw_resource(packed, licence_resource)) {
+        cursor.restore();
+        warn_about_resource(window, L"Nie można załadować zasobu: %ls ...");
+        return 0;
+    }
+    MyArray bytes;
+    if (!unpack_resource(bytes, packed)) {
+        cursor.restore();
+        warn_about_resource(window, L"Błąd podczas dekompresji zasobu: %ls ...");
+        return 0;
+    }
+    // The resource carries no terminator of its own.
+    const char terminator = 0;
+    if (!my_insert(bytes, int32_t(my_count(bytes)), &terminator, 1))
+        return 0;
+    MyArray wide;
+    const wchar_t* text = to_wide(wide, bytes.as<const char>());
+    if (!text)
+        return 0;
+    SetDlgItemTextW(window, IDC_LICENCE_TEXT, text);
+    return 1;
+}
+
+INT_PTR on_ctlcolor_static(InstallerDialog& dialog, HDC dc, HWND control)
+{
+    if (GetDlgCtrlID(control) == IDC_LICENCE_TEXT) {
+        SetBkColor(dc, white);
+        if (!dialog.white_brush)
+            dialog.white_brush = CreateSolidBrush(white);
+        if (dialog.white_brush)
+            return reinterpret_cast<INT_PTR>(dialog.white_brush);
+    }
+    return DefWindowProcW(dialog.window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                          reinterpret_cast<LPARAM>(control));
 }
