@@ -39,6 +39,8 @@ const std::wstring success_both =
     L"\"Start\\Programy\\Velkaris - Zodov a Zaded\".\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym "
     L"programem co instalacji.";
 
+const std::wstring firebird_question_start = L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL";
+
 const std::set<std::wstring> application_files = {L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm",
                                                   L"licencja.txt"};
 const std::set<std::wstring> databases = {L"_firmy.fdb", L"demo.fdb", L"firma.fdb"};
@@ -166,9 +168,9 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         std::set<std::wstring> files;
         bool configuration;
     } kinds[] = {
-        {0, INSTALL_SERVER, {IDYES}, application_files + databases + std::set<std::wstring>{L"velkaris.cfg"}, true},
-        {1, INSTALL_CLIENT, {IDYES}, application_files + std::set<std::wstring>{L"velkaris.cfg"}, true},
-        {2, INSTALL_TEST, {IDYES, IDYES}, application_files + databases + embedded_engine, false},
+        {0, INSTALL_SERVER, {IDYES, IDOK, IDNO}, application_files + databases + std::set<std::wstring>{L"velkaris.cfg"}, true},
+        {1, INSTALL_CLIENT, {IDYES, IDOK}, application_files + std::set<std::wstring>{L"velkaris.cfg"}, true},
+        {2, INSTALL_TEST, {IDYES, IDYES, IDOK}, application_files + databases + embedded_engine, false},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.row);
@@ -183,10 +185,16 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
 
         EXPECT_EQ(installer_state.install_type, kind.type);
         EXPECT_EQ(tree(directory), kind.files);
+        // The success message; for the server kind the Firebird server's
+        // question follows it (answered No here).
+        ASSERT_EQ(recorder.boxes.size(), kind.answers.size());
         EXPECT_EQ(recorder.boxes.front().text, install_question);
-        EXPECT_EQ(recorder.boxes.back().text, success_both);
-        EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONINFORMATION));
-        EXPECT_EQ(recorder.boxes.size(), kind.answers.size() + 1);
+        const size_t success = kind.type == INSTALL_SERVER ? recorder.boxes.size() - 2 : recorder.boxes.size() - 1;
+        EXPECT_EQ(recorder.boxes[success].text, success_both);
+        EXPECT_EQ(recorder.boxes[success].style, UINT(MB_ICONINFORMATION));
+        if (kind.type == INSTALL_SERVER) {
+            EXPECT_EQ(recorder.boxes.back().text.rfind(firebird_question_start, 0), 0u);
+        }
         for (const auto& box : recorder.boxes) {
             EXPECT_EQ(box.owner, dialog.window);
             EXPECT_EQ(box.caption, L"Instalator Velkaris - Zodov a Zaded");
@@ -302,7 +310,7 @@ TEST_F(Install, AnExistingDirectoryIsUsedOnlyWhenTheUserAgrees)
 
 TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
 {
-    recorder.script({IDYES});
+    recorder.script({IDYES, IDOK, IDNO});
     run_install(dialog);
     ASSERT_EQ(installer_state.installed, 1);
     const std::vector<char> company = {'m', 'o', 'j', 'e'};
@@ -311,9 +319,12 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
     std::ofstream(fs::path(directory) / "_firmy.fdb", std::ios::binary) << "stale";
 
     recorder.boxes.clear();
-    recorder.script({IDYES, IDYES});
+    recorder.script({IDYES, IDYES, IDOK, IDNO});
     run_install(dialog);
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{update_question, existing_directory_question, success_both}));
+    std::vector<std::wstring> shown = texts();
+    ASSERT_EQ(shown.size(), 4u);
+    shown.pop_back(); // the Firebird server's question
+    EXPECT_EQ(shown, (std::vector<std::wstring>{update_question, existing_directory_question, success_both}));
     EXPECT_EQ(file_bytes(directory + L"\\firma.fdb"), company);
     EXPECT_EQ(file_bytes(directory + L"\\demo.fdb"), payload_bytes(L"DEMO"));
     EXPECT_EQ(file_bytes(directory + L"\\_firmy.fdb"), payload_bytes(L"_FIRMY"));
