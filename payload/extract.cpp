@@ -4,42 +4,21 @@
 #include "payload/packed_resource.h"
 #include "shell/installer_state.h"
 #include "shell/message_box.h"
+#include "shell/wait_cursor.h"
 #include "support/format.h"
 
 namespace {
 
 constexpr size_t path_capacity = 1024;   // wide characters, zero included
-constexpr size_t message_capacity = 256;
+// Room for any path the extraction forms, so that no failure goes untold.
+constexpr size_t message_capacity = path_capacity + 64;
 
-// The wait cursor for the life of the object; the previous one comes back
-// before any message box and on every return.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (active_)
-            SetCursor(previous_);
-        active_ = false;
-    }
-
-private:
-    HCURSOR previous_;
-    bool active_ = true;
-};
-
-// 0 without a box when the message would not fit its buffer.
-int warn(WaitCursor& cursor, HWND window, const wchar_t* format, const wchar_t* argument)
+void warn(WaitCursor& cursor, HWND window, const wchar_t* format, const wchar_t* argument)
 {
     cursor.restore();
     wchar_t text[message_capacity];
-    if (!format_text(text, format, argument))
-        return 0;
-    message_box_w(window, text, main_caption, MB_OK | MB_ICONWARNING);
-    return 1;
+    if (format_text(text, format, argument))
+        message_box_w(window, text, main_caption, MB_OK | MB_ICONWARNING);
 }
 
 int exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
@@ -75,9 +54,10 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
         wchar_t directory[path_capacity];
         if (!format_text(directory, L"%ls\\%ls", install_dir, subdirectory))
             return 1;
-        // A directory too long for its message is skipped as above.
-        if (!exists(directory) && !CreateDirectoryW(directory, nullptr))
-            return warn(cursor, window, L"Nie można utworzyć katalogu: %ls ...", directory) ? 0 : 1;
+        if (!exists(directory) && !CreateDirectoryW(directory, nullptr)) {
+            warn(cursor, window, L"Nie można utworzyć katalogu: %ls ...", directory);
+            return 0;
+        }
         if (!format_text(path, L"%ls\\%ls\\%ls", install_dir, subdirectory, file_name))
             return 1;
     } else if (!format_text(path, L"%ls\\%ls", install_dir, file_name)) {

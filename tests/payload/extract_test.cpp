@@ -138,10 +138,13 @@ TEST_F(ExtractPayload, TargetPathsBeyondTheirBuffersAreSkippedNotCut)
     const std::wstring file_name = std::wstring(255, L'f');
     EXPECT_EQ(extract_payload(owner(), L"GOOD", file_name.c_str(), subdirectory.c_str(), 0), 1);
     EXPECT_EQ(directory_listing(directory + L"\\" + subdirectory), L"");
-    // A missing subdirectory whose message would not fit 256 characters.
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"kr_udf.dll", L"missing\\udf", 0), 1);
-    EXPECT_EQ(directory_listing(directory), std::wstring(255, L's'));
     EXPECT_TRUE(recorder_.boxes.empty());
+
+    // A subdirectory that cannot be made is told, however long its path.
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"kr_udf.dll", L"missing\\udf", 0), 0);
+    EXPECT_EQ(directory_listing(directory), std::wstring(255, L's'));
+    ASSERT_EQ(recorder_.boxes.size(), 1u);
+    EXPECT_EQ(recorder_.boxes[0].text, L"Nie można utworzyć katalogu: " + directory + L"\\missing\\udf ...");
 }
 
 } // namespace
