@@ -3,31 +3,15 @@
 #include <windows.h>
 #include <zlib.h>
 
-#include <cstring>
 
 #include "shell/installer_state.h"
+#include "support/resource_copy.h"
 
 int load_raw_resource(MyArray& array, const wchar_t* name)
 {
     if (!name || !module_instance)
         return 0;
-    my_free(array);
-    HRSRC found = FindResourceW(module_instance, name, RT_RCDATA);
-    if (!found)
-        return 0;
-    HGLOBAL loaded = LoadResource(module_instance, found);
-    if (!loaded)
-        return 0;
-    const void* bytes = LockResource(loaded);
-    if (!bytes)
-        return 0;
-    const DWORD size = SizeofResource(module_instance, found);
-    if (size == 0)
-        return 1;
-    if (!my_malloc(array, size, 1))
-        return 0;
-    std::memcpy(array.items, bytes, size);
-    return 1;
+    return copy_resource(module_instance, name, RT_RCDATA, array);
 }
 
 int unpack_resource(MyArray& output, const MyArray& packed)

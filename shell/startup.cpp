@@ -9,6 +9,7 @@
 #include "shell/installer_state.h"
 #include "shell/message_box.h"
 #include "support/format.h"
+#include "support/resource_copy.h"
 #include "support/scoped.h"
 
 namespace {
@@ -91,23 +92,7 @@ int load_dialog_template(HMODULE module, MyArray& array)
 {
     if (!module)
         return 0;
-    my_free(array);
-    HRSRC found = FindResourceW(module, dialog_template_name, RT_DIALOG);
-    if (!found)
-        return 0;
-    HGLOBAL loaded = LoadResource(module, found);
-    if (!loaded)
-        return 0;
-    const void* bytes = LockResource(loaded);
-    if (!bytes)
-        return 0;
-    const DWORD size = SizeofResource(module, found);
-    if (size == 0)
-        return 1;
-    if (!my_malloc(array, size, 1))
-        return 0;
-    std::memcpy(array.items, bytes, size);
-    return 1;
+    return copy_resource(module, dialog_template_name, RT_DIALOG, array);
 }
 
 int patch_template_font(MyArray& template_copy)
