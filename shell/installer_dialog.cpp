@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "install/install.h"
+#include "install/uninstall.h"
 #include "payload/packed_resource.h"
 #include "resources/dialog_ids.h"
 #include "shell/banner.h"
@@ -83,15 +85,17 @@ void warn_about_resource(HWND window, const wchar_t* format)
 }
 
 // WM_COMMAND. The install and uninstall buttons (with the object found) run
-// their procedures here, synchronously, once the install/ procedures exist.
+// their procedures here, synchronously.
 void on_command(HWND window, InstallerDialog* dialog, WORD control, WORD notification)
 {
     switch (control) {
     case IDC_INSTALL_BUTTON:
-        // run_install(*dialog) will go here.
+        if (dialog)
+            run_install(*dialog);
         break;
     case IDC_UNINSTALL_BUTTON:
-        // run_uninstall(*dialog) will go here.
+        if (dialog)
+            run_uninstall(*dialog);
         break;
     case IDC_INSTALL_TYPE:
         if (dialog && notification == CBN_SELCHANGE)

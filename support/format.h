@@ -19,3 +19,13 @@ int format_text(Char (&buffer)[N], const Char* format, ...)
     va_end(args);
     return result;
 }
+
+// The same for a buffer known only by pointer and capacity.
+inline int format_text_n(wchar_t* buffer, size_t capacity, const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = format_text_v(buffer, capacity, format, args);
+    va_end(args);
+    return result;
+}

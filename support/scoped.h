@@ -59,3 +59,31 @@ using ScopedFile = Scoped<HANDLE, FileHandleTraits>;      // CreateFileW results
 using ScopedKey = Scoped<HKEY, KeyTraits>;
 using ScopedModule = Scoped<HMODULE, ModuleTraits>;
 using ScopedGdiObject = Scoped<HGDIOBJ, GdiObjectTraits>;
+
+// Owns one reference to a COM interface.
+template <typename Interface>
+class ScopedCom {
+public:
+    ScopedCom() = default;
+    ScopedCom(const ScopedCom&) = delete;
+    ScopedCom& operator=(const ScopedCom&) = delete;
+    ~ScopedCom() { reset(); }
+
+    Interface* get() const { return pointer_; }
+    Interface* operator->() const { return pointer_; }
+    explicit operator bool() const { return pointer_ != nullptr; }
+    void** out()
+    {
+        reset();
+        return reinterpret_cast<void**>(&pointer_);
+    }
+    void reset()
+    {
+        if (pointer_)
+            pointer_->Release();
+        pointer_ = nullptr;
+    }
+
+private:
+    Interface* pointer_ = nullptr;
+};

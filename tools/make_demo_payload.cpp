@@ -110,12 +110,13 @@ struct Shape {
 Shape shape_of(std::string_view file_name)
 {
     const auto ends_with = [&](std::string_view suffix) { return file_name.ends_with(suffix); };
+    // The server's setup programs are installers, compressed already.
+    if (file_name == "firebird.exe" || ends_with(".chm"))
+        return {92, 8};
     if (ends_with(".dll") || ends_with(".exe"))
         return {40, 35};
     if (ends_with(".fdb"))
         return {6, 15};
-    if (ends_with(".chm"))
-        return {92, 8};
     return {0, 100};
 }
 

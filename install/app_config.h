@@ -1,0 +1,35 @@
+// velkaris.cfg: the application's settings, one 4096-byte record with no
+// header, texts in the ANSI code page. The installer writes a freshly
+// defaulted record with the connection to the Firebird server.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct AppConfigRecord {
+    unsigned char bytes[4096];
+};
+static_assert(sizeof(AppConfigRecord) == 4096);
+
+constexpr size_t server_prefix_offset = 0;
+constexpr size_t server_prefix_capacity = 256;   // 255 bytes and the zero
+constexpr size_t database_path_offset = 256;
+constexpr size_t database_path_capacity = 544 - 256; // must end before the first integer
+constexpr size_t large_screen_offset = 3540;
+
+// Zeroes the record and writes the application's defaults from offset 544
+// on (the screen field as -1); the two connection texts stay empty.
+void app_config_defaults(AppConfigRecord& record);
+
+// Fills `record` for the current installation (installer_state's kind,
+// directory and screen) with the server name (already ending in ":") and
+// directory read from the dialog, used for a client workstation only.
+// 0, with the record left zero, when a connection text would not fit its
+// field: the caller refuses such an installation before writing anything.
+int build_app_config(AppConfigRecord& record, const wchar_t* server_name, const wchar_t* server_directory);
+
+// Writes velkaris.cfg into install_dir for the server and client kinds (the
+// test kind gets none), replacing an existing file. Silent: a record that
+// does not fit or a file that cannot be written leaves no file behind it
+// and does not stop the installation.
+void write_app_config(const wchar_t* server_name, const wchar_t* server_directory);

@@ -1,0 +1,244 @@
+#include "install/install.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "install/app_config.h"
+#include "install/firebird_server.h"
+#include "install/install_record.h"
+#include "install/program_directory.h"
+#include "install/shortcuts.h"
+#include "payload/catalogue.h"
+#include "payload/extract.h"
+#include "resources/dialog_ids.h"
+#include "shell/installer_dialog.h"
+#include "shell/installer_state.h"
+#include "shell/message_box.h"
+#include "shell/wait_cursor.h"
+#include "support/format.h"
+
+namespace {
+
+constexpr const wchar_t* product_name = L"Velkaris - Zodov a Zaded";
+constexpr size_t server_field_capacity = 256; // wide characters, zero included
+
+void warn(HWND owner, const wchar_t* text) { message_box_w(owner, text, main_caption, MB_ICONWARNING); }
+
+bool ask(HWND owner, const wchar_t* text)
+{
+    return message_box_w(owner, text, main_caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
+// The named field is left for the user to fill in or shorten.
+void refuse_field(HWND owner, int control, const wchar_t* text)
+{
+    SetFocus(GetDlgItem(owner, control));
+    warn(owner, text);
+}
+
+bool exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+InstallType selected_type(HWND owner, InstallType current)
+{
+    switch (SendDlgItemMessageW(owner, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0)) {
+    case 0: return INSTALL_SERVER;
+    case 1: return INSTALL_CLIENT;
+    case 2: return INSTALL_TEST;
+    default: return current;
+    }
+}
+
+bool confirmed(HWND owner)
+{
+    wchar_t question[300];
+    if (installer_state.installed)
+        format_text(question, L"Aplikacja \"%ls\" jest już zainstalowana na tym komputerze.\nDokonać aktualizacji ?",
+                    product_name);
+    else
+        format_text(question, L"Zainstalować aplikację \"%ls\" ?", product_name);
+    if (!ask(owner, question))
+        return false;
+    return installer_state.install_type != INSTALL_TEST ||
+           ask(owner, L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n"
+                      L"Nie instaluje ona prawdziwego serwera bazy danych Firebird,\n"
+                      L"tylko tzw. jego wersję \"wbudowaną\" w formie biblioteki DLL.\n"
+                      L"Nie jest to zatem bezpieczna dla danych technologia klient-serwer.\n"
+                      L"Istnieje (aczkolwiek rzadko) ryzyko uszkodzenia bazy danych\n"
+                      L"w razie awarii (zawieszenie programu lub Systemu).\n"
+                      L"Nie zalecamy zatem tej opcji w celu prawdziwej pracy z naszym programem.\n\n"
+                      L"Kontynuować instalację ?");
+}
+
+struct ServerFields {
+    wchar_t name[server_field_capacity] = {};
+    wchar_t directory[server_field_capacity] = {};
+};
+
+// Reads the client workstation's two fields; the name gains its ":".
+bool read_server_fields(HWND owner, ServerFields& fields)
+{
+    GetDlgItemTextW(owner, IDC_SERVER_NAME, fields.name, server_field_capacity);
+    if (!fields.name[0]) {
+        refuse_field(owner, IDC_SERVER_NAME, L"Nie wypełniona: nazwa Serwera ...");
+        return false;
+    }
+    GetDlgItemTextW(owner, IDC_SERVER_DIR, fields.directory, server_field_capacity);
+    if (!fields.directory[0]) {
+        refuse_field(owner, IDC_SERVER_DIR, L"Nie wypełniona: nazwa Katalogu na Serwerze ...");
+        return false;
+    }
+    const size_t length = wcslen(fields.name);
+    if (fields.name[length - 1] == L':')
+        return true;
+    if (length + 1 >= server_field_capacity) {
+        refuse_field(owner, IDC_SERVER_NAME, L"Nazwa Serwera jest zbyt długa ...");
+        return false;
+    }
+    fields.name[length] = L':';
+    fields.name[length + 1] = 0;
+    return true;
+}
+
+// What would not fit its buffer or its field in velkaris.cfg is refused now,
+// before anything is written, rather than cut later.
+bool everything_fits(HWND owner, const ServerFields& fields)
+{
+    if (!program_paths_fit()) {
+        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu jest zbyt długa ...");
+        return false;
+    }
+    AppConfigRecord record;
+    if (build_app_config(record, fields.name, fields.directory))
+        return true;
+    if (installer_state.install_type == INSTALL_CLIENT)
+        refuse_field(owner, IDC_SERVER_DIR, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...");
+    else
+        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu jest zbyt długa ...");
+    return false;
+}
+
+// Creates a missing program directory, or has the user accept an existing one.
+bool directory_ready(HWND owner)
+{
+    WaitCursor wait;
+    if (exists(installer_state.install_dir)) {
+        if (!ask(owner, L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?"))
+            return false;
+    } else if (!CreateDirectoryW(installer_state.install_dir, nullptr)) {
+        wait.restore();
+        wchar_t text[700];
+        format_text(text, L"Nie można utworzyć katalogu: %ls ...", installer_state.install_dir);
+        warn(owner, text);
+        return false;
+    }
+    create_program_group();
+    return true;
+}
+
+// 0 when a resource could not be written out; the user has been told.
+int write_payload(HWND owner)
+{
+    for (const PayloadItem& item : payload_catalogue) {
+        if (!payload_taken_by(item, installer_state.install_type))
+            continue;
+        if (wcscmp(item.resource_w, L"FIRMA") == 0) {
+            // The company's database is written once and never replaced.
+            wchar_t database[derived_path_capacity];
+            if (!program_path(database, item.file_name_w) || exists(database))
+                continue;
+        }
+        if (!extract_payload(owner, item.resource_w, item.file_name_w, item.subdirectory_w, 0))
+            return 0;
+    }
+    return 1;
+}
+
+struct LinkResults {
+    int desktop = 0;
+    int group = 0;
+};
+
+LinkResults create_links(HWND owner)
+{
+    LinkResults results;
+    wchar_t application[derived_path_capacity], help[derived_path_capacity];
+    program_path(application, L"velkaris.exe");
+    program_path(help, L"place.chm");
+
+    results.desktop = create_shortcut(application, L"", product_name, CSIDL_COMMON_DESKTOPDIRECTORY);
+    if (!results.desktop)
+        warn(owner, L"Nie można utworzyć skrótu na Pulpicie ...");
+
+    if (!shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L""))
+        return results;
+    results.group = create_shortcut(application, program_group_name, L"Zodov a Zaded", CSIDL_COMMON_PROGRAMS);
+    if (!results.group) {
+        wchar_t text[200];
+        format_text(text, L"Nie można utworzyć skrótu w grupie \"Start\\Programy\\%ls\" ...", product_name);
+        warn(owner, text);
+    }
+    create_shortcut(help, program_group_name, L"Pomoc", CSIDL_COMMON_PROGRAMS);
+    return results;
+}
+
+void report_success(HWND owner, const LinkResults& links)
+{
+    constexpr const wchar_t* note =
+        L"\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym programem co instalacji.";
+    wchar_t text[600];
+    if (links.desktop && links.group)
+        format_text(text,
+                    L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie\n"
+                    L"oraz w grupie \"Start\\Programy\\%ls\".%ls",
+                    product_name, note);
+    else if (links.desktop)
+        format_text(text, L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie.%ls",
+                    note);
+    else if (links.group)
+        format_text(text,
+                    L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony w grupie "
+                    L"\"Start\\Programy\\%ls\".%ls",
+                    product_name, note);
+    else
+        return;
+    message_box_w(owner, text, main_caption, MB_ICONINFORMATION);
+}
+
+} // namespace
+
+void run_install(InstallerDialog& dialog)
+{
+    HWND owner = dialog.window;
+    if (IsDlgButtonChecked(owner, IDC_LICENCE_ACCEPTED) != BST_CHECKED) {
+        warn(owner, L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...");
+        return;
+    }
+    installer_state.install_type = selected_type(owner, installer_state.install_type);
+    if (!confirmed(owner))
+        return;
+
+    GetDlgItemTextW(owner, IDC_INSTALL_DIR, installer_state.install_dir, install_dir_capacity);
+    if (!installer_state.install_dir[0]) {
+        refuse_field(owner, IDC_INSTALL_DIR, L"Nie wypełniona: nazwa Katalogu programu ...");
+        return;
+    }
+    ServerFields server;
+    if (installer_state.install_type == INSTALL_CLIENT && !read_server_fields(owner, server))
+        return;
+    if (!everything_fits(owner, server))
+        return;
+
+    if (!directory_ready(owner))
+        return;
+    if (!write_payload(owner))
+        return;
+    const LinkResults links = create_links(owner);
+    write_app_config(server.name, server.directory);
+    write_install_record(installer_state.install_dir);
+
+    installer_state.installed = 1;
+    SetDlgItemTextW(owner, IDC_INSTALL_BUTTON, L"Aktualizacja");
+    EnableWindow(GetDlgItem(owner, IDC_UNINSTALL_BUTTON), TRUE);
+    report_success(owner, links);
+    install_firebird_server(dialog);
+}

@@ -1,0 +1,67 @@
+#include "shell/wait_window.h"
+
+#include <cwchar>
+
+#include "resources/dialog_ids.h"
+#include "shell/installer_state.h"
+#include "shell/window_props.h"
+
+WaitWindow::WaitWindow() { wait_window_init(*this); }
+
+WaitWindow::~WaitWindow() { wait_window_destroy(*this); }
+
+WaitWindow& wait_window_init(WaitWindow& record)
+{
+    record.window = nullptr;
+    record.auto_destroy = 0;
+    wcscpy(record.caption, L"Zaczekaj ...");
+    wcscpy(record.template_name, L"MES_DLG");
+    return record;
+}
+
+void wait_window_open(WaitWindow& record, HWND owner)
+{
+    // The handle reaches the record during WM_INITDIALOG.
+    CreateDialogParamW(module_instance, record.template_name, owner, wait_window_proc,
+                       reinterpret_cast<LPARAM>(&record));
+}
+
+void wait_window_set_line(WaitWindow& record, const wchar_t* text)
+{
+    if (record.window)
+        SetDlgItemTextW(record.window, IDC_WAIT_LINE, text);
+}
+
+void wait_window_close(WaitWindow& record)
+{
+    if (record.window)
+        DestroyWindow(record.window);
+    record.window = nullptr;
+}
+
+void wait_window_destroy(WaitWindow& record)
+{
+    if (record.auto_destroy && record.window)
+        wait_window_close(record);
+}
+
+INT_PTR CALLBACK wait_window_proc(HWND window, UINT message, WPARAM, LPARAM lparam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* record = reinterpret_cast<WaitWindow*>(lparam);
+        if (!record)
+            return 1;
+        MySetProp(window, "MyProp", record);
+        record->window = window;
+        if (record->caption[0])
+            SetWindowTextW(window, record->caption);
+        return 1;
+    }
+    if (auto* record = static_cast<WaitWindow*>(MyGetProp(window, "MyProp")))
+        record->window = window;
+    if (message == WM_DESTROY) {
+        MyRemoveProp(window, "MyProp");
+        return 1;
+    }
+    return 0;
+}

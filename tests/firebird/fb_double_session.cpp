@@ -1,0 +1,88 @@
+#include "fb_double_session.h"
+
+#include <gtest/gtest.h>
+
+#include "firebird/fb_client_api.h"
+#include "shell/installer_state.h"
+
+namespace {
+
+template <typename Function>
+Function control(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+} // namespace
+
+std::wstring double_instance(const wchar_t* variant)
+{
+    return std::wstring(FB_DOUBLE_ROOT) + L"\\" + variant;
+}
+
+FbDoubleSession::FbDoubleSession(const wchar_t* variant)
+{
+    installer_state.fb_client = fb_load_client(double_instance(variant).c_str());
+    if (!installer_state.fb_client) {
+        ADD_FAILURE() << "the double did not load";
+        return;
+    }
+    reset_ = control<double_reset_fn>(installer_state.fb_client, "double_reset");
+    script_ = control<double_script_fn>(installer_state.fb_client, "double_script");
+    recorded_ = control<double_recorded_fn>(installer_state.fb_client, "double_recorded");
+    count_ = control<double_count_fn>(installer_state.fb_client, "double_count");
+    if (!reset_ || !script_ || !recorded_ || !count_)
+        ADD_FAILURE() << "the double lacks its control functions";
+    else
+        reset_();
+}
+
+FbDoubleSession::~FbDoubleSession()
+{
+    if (installer_state.fb_client)
+        FreeLibrary(installer_state.fb_client);
+    installer_state.fb_client = nullptr;
+    fb_client_api = {};
+}
+
+HMODULE FbDoubleSession::module() const
+{
+    return installer_state.fb_client;
+}
+
+void FbDoubleSession::reset() const
+{
+    reset_();
+}
+
+void FbDoubleSession::script_error(const char* entry, const std::vector<const char*>& lines) const
+{
+    ASSERT_EQ(script_(entry, lines.data(), int(lines.size()), nullptr, 0), 1);
+}
+
+void FbDoubleSession::script_reply(const std::vector<unsigned char>& reply) const
+{
+    ASSERT_EQ(script_("isc_service_query", nullptr, 0, reply.data(), int(reply.size())), 1);
+}
+
+std::vector<DoubleCall> FbDoubleSession::calls() const
+{
+    std::vector<DoubleCall> all;
+    DoubleCall call;
+    for (int i = 0; recorded_(i, &call); ++i)
+        all.push_back(call);
+    return all;
+}
+
+std::vector<std::string> FbDoubleSession::call_entries() const
+{
+    std::vector<std::string> entries;
+    for (const DoubleCall& call : calls())
+        entries.emplace_back(call.entry);
+    return entries;
+}
+
+int FbDoubleSession::count(const char* entry) const
+{
+    return count_(entry);
+}

@@ -1,0 +1,137 @@
+#include "install/app_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "shell/installer_state.h"
+
+namespace {
+
+// Every non-zero byte the defaults may set, by offset.
+std::map<size_t, unsigned char> default_bytes()
+{
+    std::map<size_t, unsigned char> bytes;
+    const std::map<size_t, int> integers = {
+        {544, 1}, {548, 1}, {588, 2}, {592, 2}, {596, 3}, {600, 3}, {604, 3}, {608, 2}, {612, 3}, {616, 3},
+        {620, 5}, {632, 1}, {636, 1}, {640, 1}, {644, 1}, {648, 1}, {652, 1}, {656, 1}, {724, 1}, {740, 1},
+        {744, 1}, {764, 1}, {768, 1}, {796, 1}, {828, 1}, {1536, 1}, {2268, 1}, {2272, 1}, {2276, 1},
+        {2560, 1}, {3040, 1}, {3304, 1}};
+    for (const auto& [offset, value] : integers)
+        bytes[offset] = static_cast<unsigned char>(value);
+    const std::map<size_t, const char*> texts = {{836, "PLATNIK"}, {936, "sa"}, {1920, "18,00"}};
+    for (const auto& [offset, text] : texts)
+        for (size_t i = 0; text[i]; ++i)
+            bytes[offset + i] = static_cast<unsigned char>(text[i]);
+    return bytes;
+}
+
+std::string text_at(const AppConfigRecord& record, size_t offset)
+{
+    return reinterpret_cast<const char*>(record.bytes + offset);
+}
+
+// Checks every byte outside the two connection texts and the screen field.
+void expect_defaults(const AppConfigRecord& record)
+{
+    const auto expected = default_bytes();
+    for (size_t offset = 544; offset < sizeof record.bytes; ++offset) {
+        if (offset == large_screen_offset || offset == large_screen_offset + 1)
+            continue;
+        const auto found = expected.find(offset);
+        ASSERT_EQ(record.bytes[offset], found == expected.end() ? 0 : found->second) << "offset " << offset;
+    }
+}
+
+void expect_zero_after_text(const AppConfigRecord& record, size_t offset, size_t capacity)
+{
+    const size_t length = std::strlen(reinterpret_cast<const char*>(record.bytes + offset));
+    for (size_t i = length; i < capacity; ++i)
+        ASSERT_EQ(record.bytes[offset + i], 0) << "offset " << offset + i;
+}
+
+class AppConfig : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        wcscpy(installer_state.install_dir, L"C:\\RORURID");
+        installer_state.install_type = INSTALL_SERVER;
+        installer_state.large_screen = 0;
+    }
+    void TearDown() override { SetUp(); }
+    AppConfigRecord record;
+};
+
+TEST_F(AppConfig, DefaultsLeaveTheConnectionTextsEmpty)
+{
+    std::memset(record.bytes, 0xAB, sizeof record.bytes);
+    app_config_defaults(record);
+    expect_defaults(record);
+    EXPECT_EQ(record.bytes[large_screen_offset], 0xFF);
+    EXPECT_EQ(record.bytes[large_screen_offset + 1], 0xFF);
+    for (size_t offset = 0; offset < 544; ++offset)
+        ASSERT_EQ(record.bytes[offset], 0) << offset;
+}
+
+TEST_F(AppConfig, ServerKindConnectsToLocalhost)
+{
+    ASSERT_EQ(build_app_config(record, L"", L""), 1);
+    EXPECT_EQ(text_at(record, 0), "localhost:");
+    EXPECT_EQ(text_at(record, 256), "localhost:C:\\RORURID");
+    expect_zero_after_text(record, 0, 256);
+    expect_zero_after_text(record, 256, 288);
+    expect_defaults(record);
+    EXPECT_EQ(record.bytes[3540], 0xFF);
+    EXPECT_EQ(record.bytes[3541], 0xFF);
+
+    installer_state.large_screen = 1;
+    ASSERT_EQ(build_app_config(record, L"", L""), 1);
+    EXPECT_EQ(record.bytes[3540], 0x01);
+    EXPECT_EQ(record.bytes[3541], 0x00);
+}
+
+TEST_F(AppConfig, ClientKindUsesTheServerFromTheDialog)
+{
+    installer_state.install_type = INSTALL_CLIENT;
+    ASSERT_EQ(build_app_config(record, L"srv:", L"D:\\Dane"), 1);
+    EXPECT_EQ(text_at(record, 0), "srv:");
+    EXPECT_EQ(text_at(record, 256), "srv:D:\\Dane");
+    expect_defaults(record);
+}
+
+TEST_F(AppConfig, PolishLettersAreStoredAsCodePageBytes)
+{
+    wcscpy(installer_state.install_dir, L"C:\\PŁACE");
+    ASSERT_EQ(build_app_config(record, nullptr, nullptr), 1);
+    EXPECT_EQ(text_at(record, 256), "localhost:C:\\P\xA3""ACE");
+}
+
+TEST_F(AppConfig, TextsThatWouldNotFitAreRefusedNotCut)
+{
+    installer_state.install_type = INSTALL_CLIENT;
+    const std::wstring name_255 = std::wstring(254, L's') + L":";
+    const std::wstring name_256 = L"s" + name_255;
+    EXPECT_EQ(build_app_config(record, name_255.c_str(), L""), 1) << "the longest prefix";
+    EXPECT_EQ(build_app_config(record, name_256.c_str(), L""), 0);
+    EXPECT_EQ(build_app_config(record, name_255.c_str(), std::wstring(33, L'd').c_str()), 0)
+        << "the prefix fits, the database path would reach the first integer";
+
+    const std::wstring name_10 = L"serwer123:";
+    const std::wstring dir_277(277, L'd'); // 10 + 277 = 287 bytes and the zero: exactly up to 544
+    ASSERT_EQ(build_app_config(record, name_10.c_str(), dir_277.c_str()), 1);
+    EXPECT_EQ(text_at(record, 256).size(), 287u);
+    expect_defaults(record);
+
+    const std::wstring dir_278(278, L'd');
+    EXPECT_EQ(build_app_config(record, name_10.c_str(), dir_278.c_str()), 0);
+    for (unsigned char byte : record.bytes)
+        ASSERT_EQ(byte, 0) << "a refused record is left zero";
+
+    installer_state.install_type = INSTALL_SERVER;
+    wcscpy(installer_state.install_dir, std::wstring(278, L'D').c_str());
+    EXPECT_EQ(build_app_config(record, nullptr, nullptr), 0);
+}
+
+} // namespace

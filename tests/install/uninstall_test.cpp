@@ -1,0 +1,270 @@
+#include "install/uninstall.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/message_box_recorder.h"
+#include "common/scratch_directory.h"
+#include "common/setup_resources.h"
+#include "install/install_record.h"
+#include "install/shortcuts.h"
+#include "resources/dialog_ids.h"
+#include "shell/installer_dialog.h"
+#include "shell/installer_state.h"
+#include "support/scoped.h"
+
+namespace {
+
+const std::wstring product = L"Velkaris - Zodov a Zaded";
+const std::wstring database_question =
+    L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane kadrowo-płacowe Twojej "
+    L"firmy.\nUsunąć ten plik ?";
+const std::wstring database_confirmation = L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?";
+const std::wstring removal_question =
+    L"Aplikacja \"Velkaris - Zodov a Zaded\" zostanie usunięta z komputera ...\nKontynuować ?";
+const std::wstring done = L"Deinstalacja zakończona pomyślnie ...";
+const std::wstring not_all = L"Nie udało się usunąć wszystkich plików programu ...";
+
+const std::vector<std::wstring> server_files = {
+    L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm", L"licencja.txt",
+    L"_firmy.fdb",   L"demo.fdb",   L"firma.fdb",    L"velkaris.cfg"};
+const std::vector<std::wstring> test_only_files = {
+    L"firebird.conf", L"ib_util.dll", L"icudt30.dll", L"icuin30.dll", L"icuuc30.dll", L"msvcp80.dll",
+    L"msvcr80.dll", L"Microsoft.VC80.CRT.manifest", L"firebird.msg", L"intl\\fbintl.dll",
+    L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"lux_enter.lck", L"v_enter.lck", L"lumora.cfg"};
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void make_file(const std::wstring& path)
+{
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file) << testing::PrintToString(path);
+    DWORD written = 0;
+    WriteFile(file.get(), "x", 1, &written, nullptr);
+}
+
+INT_PTR CALLBACK plain_dialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+class Uninstall : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        scratch = fresh_scratch_directory(L"uninstall");
+        directory = scratch + L"\\PROGRAM";
+        ASSERT_TRUE(CreateDirectoryW(directory.c_str(), nullptr));
+        wcscpy(installer_state.install_dir, directory.c_str());
+        installer_state.installed = 1;
+        write_install_record(installer_state.install_dir);
+        create_program_group();
+        const std::wstring exe = directory + L"\\velkaris.exe";
+        ASSERT_EQ(create_shortcut(exe.c_str(), L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY), 1);
+        ASSERT_EQ(create_shortcut(exe.c_str(), program_group_name, L"Zodov a Zaded", CSIDL_COMMON_PROGRAMS), 1);
+        ASSERT_EQ(create_shortcut((directory + L"\\place.chm").c_str(), program_group_name, L"Pomoc",
+                                  CSIDL_COMMON_PROGRAMS), 1);
+        dialog.window = CreateDialogParamW(setup_resources(), L"INSTALL_DLG", nullptr, plain_dialog, 0);
+        ASSERT_NE(dialog.window, nullptr);
+        SetDlgItemTextW(dialog.window, IDC_INSTALL_BUTTON, L"Aktualizacja");
+    }
+    void TearDown() override
+    {
+        DestroyWindow(dialog.window);
+        delete_install_record();
+        delete_shortcut(L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY);
+        delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
+        installer_state.installed = 0;
+    }
+    void install_files(const std::vector<std::wstring>& files)
+    {
+        CreateDirectoryW((directory + L"\\intl").c_str(), nullptr);
+        CreateDirectoryW((directory + L"\\udf").c_str(), nullptr);
+        for (const auto& file : files)
+            make_file(directory + L"\\" + file);
+    }
+    std::vector<std::wstring> texts() const
+    {
+        std::vector<std::wstring> result;
+        for (const auto& box : recorder.boxes)
+            result.push_back(box.text);
+        return result;
+    }
+    void expect_not_installed_state()
+    {
+        EXPECT_EQ(installer_state.installed, 0);
+        EXPECT_EQ(read_install_record(), 0);
+        EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
+        EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Zodov a Zaded"), 0);
+        EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Pomoc"), 0);
+        wchar_t caption[32] = {};
+        GetDlgItemTextW(dialog.window, IDC_INSTALL_BUTTON, caption, 32);
+        EXPECT_STREQ(caption, L"Instalacja");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog.window, IDC_UNINSTALL_BUTTON)));
+    }
+
+    MessageBoxRecorder recorder;
+    InstallerDialog dialog;
+    std::wstring scratch, directory;
+};
+
+TEST_F(Uninstall, NothingHappensWhenNothingIsInstalledOrTheAnswerIsNo)
+{
+    install_files(server_files);
+    installer_state.installed = 0;
+    run_uninstall(dialog);
+    EXPECT_TRUE(recorder.boxes.empty());
+
+    installer_state.installed = 1;
+    recorder.script({IDNO});
+    run_uninstall(dialog);
+    ASSERT_EQ(texts(), std::vector<std::wstring>{removal_question});
+    EXPECT_EQ(recorder.boxes[0].caption, L"Instalator Velkaris - Zodov a Zaded");
+    EXPECT_EQ(recorder.boxes[0].style, UINT(MB_ICONQUESTION | MB_YESNO));
+    EXPECT_EQ(recorder.boxes[0].owner, dialog.window);
+    for (const auto& file : server_files)
+        EXPECT_TRUE(exists(directory + L"\\" + file));
+    EXPECT_EQ(installer_state.installed, 1);
+    EXPECT_EQ(read_install_record(), 1);
+}
+
+TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
+{
+    std::vector<std::wstring> all = server_files;
+    all.insert(all.end(), test_only_files.begin(), test_only_files.end());
+    install_files(all);
+    recorder.script({IDYES, IDYES, IDYES});
+    run_uninstall(dialog);
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, database_confirmation, done}));
+    EXPECT_EQ(recorder.boxes[1].caption, L"UWAGA !!!");
+    EXPECT_EQ(recorder.boxes[3].style, UINT(MB_ICONINFORMATION));
+    EXPECT_FALSE(exists(directory));
+    expect_not_installed_state();
+    EXPECT_EQ(program_group_exists(), 0);
+}
+
+TEST_F(Uninstall, TheCompanyDatabaseTable)
+{
+    const struct {
+        const char* row;
+        bool present;
+        std::vector<int> answers; // after the removal question
+        bool kept;
+        bool directory_removed;
+    } rows[] = {
+        {"absent", false, {}, false, true},
+        {"first No", true, {IDNO}, true, false},
+        {"second No", true, {IDYES, IDNO}, true, false},
+        {"deleted", true, {IDYES, IDYES}, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        TearDown();
+        SetUp();
+        install_files({L"velkaris.exe"});
+        if (row.present)
+            make_file(directory + L"\\firma.fdb");
+        recorder.boxes.clear();
+        recorder.script({IDYES});
+        for (int answer : row.answers)
+            recorder.script({answer});
+        run_uninstall(dialog);
+        EXPECT_EQ(recorder.boxes.size(), row.answers.size() + 2);
+        EXPECT_EQ(recorder.boxes.back().text, done);
+        EXPECT_EQ(exists(directory + L"\\firma.fdb"), row.kept);
+        EXPECT_EQ(exists(directory), !row.directory_removed);
+        expect_not_installed_state();
+    }
+}
+
+TEST_F(Uninstall, FilesThatCannotBeDeletedAreReportedAtTheEnd)
+{
+    install_files(server_files);
+    {
+        // The company database held open: both answers Yes, the delete fails.
+        ScopedFile database(CreateFileW((directory + L"\\firma.fdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(database);
+        recorder.script({IDYES, IDYES, IDYES});
+        run_uninstall(dialog);
+    }
+    EXPECT_EQ(recorder.boxes.back().text, not_all);
+    EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
+    EXPECT_TRUE(exists(directory + L"\\firma.fdb"));
+    EXPECT_FALSE(exists(directory + L"\\velkaris.exe"));
+    expect_not_installed_state();
+
+    // A listed file held open, the database kept: the failure is still told.
+    TearDown();
+    SetUp();
+    install_files(server_files);
+    recorder.boxes.clear();
+    {
+        ScopedFile held(CreateFileW((directory + L"\\lumora.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        recorder.script({IDYES, IDNO});
+        run_uninstall(dialog);
+    }
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, not_all}));
+    EXPECT_TRUE(exists(directory + L"\\lumora.dll"));
+    expect_not_installed_state();
+}
+
+TEST_F(Uninstall, WhatTheInstallerDidNotPutThereStays)
+{
+    install_files({L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm", L"licencja.txt"}); // a client
+    make_file(directory + L"\\moje notatki.txt");
+    ASSERT_EQ(create_shortcut(L"C:\\other.exe", program_group_name, L"Inny program", CSIDL_COMMON_PROGRAMS), 1);
+    recorder.script({IDYES});
+    run_uninstall(dialog);
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, done})) << "missing files are no failure";
+    EXPECT_TRUE(exists(directory + L"\\moje notatki.txt"));
+    EXPECT_FALSE(exists(directory + L"\\velkaris.exe"));
+    EXPECT_FALSE(exists(directory + L"\\intl"));
+    EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Inny program"), 1);
+    EXPECT_EQ(program_group_exists(), 1) << "a group holding a foreign link stays";
+    expect_not_installed_state();
+}
+
+TEST_F(Uninstall, ADirectoryThatIsNotAFullPathIsNeverCleaned)
+{
+    // Files that a removal relative to the current directory would hit.
+    SetCurrentDirectoryW(scratch.c_str());
+    make_file(scratch + L"\\velkaris.exe");
+    CreateDirectoryW((scratch + L"\\PROGRAM\\udf").c_str(), nullptr);
+    make_file(scratch + L"\\PROGRAM\\udf\\kr_udf.dll");
+    const struct {
+        const wchar_t* install_dir;
+        const wchar_t* message;
+    } cases[] = {
+        {L"", L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana."},
+        {L"PROGRAM", L"Katalog programu \"PROGRAM\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
+        {L"C:PROGRAM", L"Katalog programu \"C:PROGRAM\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
+        {L".", L"Katalog programu \".\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
+    };
+    for (const auto& c : cases) {
+        recorder.boxes.clear();
+        wcscpy(installer_state.install_dir, c.install_dir);
+        recorder.script({IDYES});
+        run_uninstall(dialog);
+        EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, c.message}));
+        EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
+        EXPECT_EQ(installer_state.installed, 1) << "nothing changed";
+    }
+    EXPECT_TRUE(exists(scratch + L"\\velkaris.exe"));
+    EXPECT_TRUE(exists(scratch + L"\\PROGRAM\\udf\\kr_udf.dll"));
+    EXPECT_EQ(read_install_record(), 1);
+
+    recorder.boxes.clear();
+    wcscpy(installer_state.install_dir, (L"C:\\" + std::wstring(490, L'D')).c_str());
+    recorder.script({IDYES});
+    run_uninstall(dialog);
+    EXPECT_EQ(recorder.boxes.back().text,
+              L"Nazwa Katalogu programu jest zbyt długa ...\nDeinstalacja nie została wykonana.");
+}
+
+} // namespace
