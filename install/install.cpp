@@ -237,8 +237,7 @@ void run_install(InstallerDialog& dialog)
     write_install_record(installer_state.install_dir);
 
     installer_state.installed = 1;
-    SetDlgItemTextW(owner, IDC_INSTALL_BUTTON, L"Aktualizacja");
-    EnableWindow(GetDlgItem(owner, IDC_UNINSTALL_BUTTON), TRUE);
+    show_installed_state(dialog);
     report_success(owner, links);
     install_firebird_server(dialog);
 }

@@ -152,8 +152,7 @@ void run_uninstall(InstallerDialog& dialog)
     wait.restore();
 
     installer_state.installed = 0;
-    SetDlgItemTextW(owner, IDC_INSTALL_BUTTON, L"Instalacja");
-    EnableWindow(GetDlgItem(owner, IDC_UNINSTALL_BUTTON), FALSE);
+    show_installed_state(dialog);
 
     if (success)
         message_box_w(owner, L"Deinstalacja zakończona pomyślnie ...", main_caption, MB_ICONINFORMATION);

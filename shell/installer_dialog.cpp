@@ -9,6 +9,7 @@
 #include "shell/banner.h"
 #include "shell/installer_state.h"
 #include "shell/message_box.h"
+#include "shell/wait_cursor.h"
 #include "shell/window_props.h"
 #include "support/format.h"
 #include "support/text.h"
@@ -31,27 +32,6 @@ constexpr int client_workstation_row = 1;
 
 constexpr int server_field_ids[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL,
                                     IDC_SERVER_DIR};
-
-// The wait cursor while the licence is loaded; the previous one comes back
-// before any message box and on every way out.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { restore(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void restore()
-    {
-        if (restored_)
-            return;
-        SetCursor(previous_);
-        restored_ = true;
-    }
-
-private:
-    HCURSOR previous_;
-    bool restored_ = false;
-};
 
 void set_title(HWND window)
 {
