@@ -5,20 +5,25 @@
 namespace {
 
 constexpr int message_box_text_id = 0xFFFF;
+constexpr DWORD reply_ms = 5000;
 
 struct Search {
-    DWORD process_id;
+    DWORD process_id; // 0: any process (a virtual desktop of our own)
     bool (*accept)(HWND window, const void* context);
     const void* context;
     HWND found;
 };
+
+// Style bits rather than IsWindowVisible: a window on another desktop is
+// never "visible" to this one.
+bool style_shown(HWND window) { return window && (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE); }
 
 BOOL CALLBACK consider(HWND window, LPARAM lparam)
 {
     auto* search = reinterpret_cast<Search*>(lparam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->process_id || !IsWindowVisible(window))
+    if ((search->process_id && owner != search->process_id) || !style_shown(window))
         return TRUE;
     wchar_t class_name[16] = {};
     GetClassNameW(window, class_name, 16);
@@ -28,12 +33,16 @@ BOOL CALLBACK consider(HWND window, LPARAM lparam)
     return FALSE;
 }
 
-HWND wait_for(DWORD process_id, bool (*accept)(HWND, const void*), const void* context, DWORD timeout_ms)
+HWND search_until(DWORD process_id, HDESK desktop, bool (*accept)(HWND, const void*), const void* context,
+                  DWORD timeout_ms)
 {
     const ULONGLONG deadline = GetTickCount64() + timeout_ms;
     for (;;) {
         Search search{process_id, accept, context, nullptr};
-        EnumWindows(consider, reinterpret_cast<LPARAM>(&search));
+        if (desktop)
+            EnumDesktopWindows(desktop, consider, reinterpret_cast<LPARAM>(&search));
+        else
+            EnumWindows(consider, reinterpret_cast<LPARAM>(&search));
         if (search.found)
             return search.found;
         if (GetTickCount64() >= deadline)
@@ -54,6 +63,54 @@ bool is_message_box(HWND window, const void*)
     return GetDlgItem(window, message_box_text_id) && !GetDlgItem(window, 601) && !GetDlgItem(window, 100);
 }
 
+std::optional<MessageBoxView> view_of_box(HWND box)
+{
+    if (!box)
+        return std::nullopt;
+    MessageBoxView view{box, window_text(box), window_text(GetDlgItem(box, message_box_text_id)), {},
+                        GetWindow(box, GW_OWNER)};
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+        if (HWND button = GetDlgItem(box, id); style_shown(button))
+            view.buttons.push_back(id);
+    return view;
+}
+
+LRESULT send(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, message, wparam, lparam, SMTO_ABORTIFHUNG, reply_ms, &result);
+    return LRESULT(result);
+}
+
+// A control a person can use: there, shown and enabled.
+HWND usable_control(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control && is_shown(control) && IsWindowEnabled(control) ? control : nullptr;
+}
+
+void notify_parent(HWND dialog, int id, WORD code)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void close_process(PROCESS_INFORMATION& info)
+{
+    if (info.hThread)
+        CloseHandle(info.hThread);
+    if (info.hProcess)
+        CloseHandle(info.hProcess);
+    info = {};
+}
+
+void end_process(HANDLE process)
+{
+    if (process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
+    }
+}
+
 } // namespace
 
 DrivenProcess::DrivenProcess(const wchar_t* executable, const wchar_t* directory)
@@ -62,64 +119,310 @@ DrivenProcess::DrivenProcess(const wchar_t* executable, const wchar_t* directory
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(executable, command.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &startup,
-                        &info_))
-        info_ = {};
+                        &launcher_))
+        launcher_ = {};
+    program_id_ = launcher_.dwProcessId;
+}
+
+DrivenProcess::DrivenProcess(const wchar_t* executable, const VirtualDesktop& desktop) : desktop_(desktop.name)
+{
+    // Wine's explorer makes the desktop, shows it as a window of that size and
+    // starts the program on it.
+    std::wstring command = L"explorer.exe /desktop=" + desktop.name + L"," + std::to_wstring(desktop.width) +
+                           L"x" + std::to_wstring(desktop.height) + L" \"" + executable + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &launcher_))
+        launcher_ = {};
 }
 
 DrivenProcess::~DrivenProcess()
 {
-    if (!info_.hProcess)
+    end_process(program_.hProcess);
+    close_process(program_);
+    if (!launcher_.hProcess)
         return;
-    if (running()) {
-        TerminateProcess(info_.hProcess, 1);
-        WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
+    // A virtual desktop's explorer ends with the last program on it.
+    if (!desktop_.empty())
+        WaitForSingleObject(launcher_.hProcess, 5000);
+    end_process(launcher_.hProcess);
+    close_process(launcher_);
 }
 
 bool DrivenProcess::running() const
 {
-    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+    return program() && WaitForSingleObject(program(), 0) == WAIT_TIMEOUT;
 }
 
 std::optional<DWORD> DrivenProcess::wait_exit(DWORD timeout_ms)
 {
-    if (!info_.hProcess || WaitForSingleObject(info_.hProcess, timeout_ms) != WAIT_OBJECT_0)
+    if (!program() || WaitForSingleObject(program(), timeout_ms) != WAIT_OBJECT_0)
         return std::nullopt;
     DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
+    GetExitCodeProcess(program(), &code);
     return code;
+}
+
+HWND DrivenProcess::wait_for(bool (*accept)(HWND, const void*), const void* context, DWORD timeout_ms)
+{
+    if (desktop_.empty())
+        return search_until(program_id_, nullptr, accept, context, timeout_ms);
+
+    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+    HDESK desktop = nullptr;
+    while (!(desktop = OpenDesktopW(desktop_.c_str(), 0, FALSE, DESKTOP_ENUMERATE | DESKTOP_READOBJECTS))) {
+        if (GetTickCount64() >= deadline)
+            return nullptr;
+        Sleep(50);
+    }
+    const ULONGLONG now = GetTickCount64();
+    HWND found = search_until(program_id_, desktop, accept, context, DWORD(deadline > now ? deadline - now : 0));
+    CloseDesktop(desktop);
+    adopt_program(found);
+    return found;
+}
+
+// On a virtual desktop the program is explorer's child: its first window
+// found tells which process it is.
+void DrivenProcess::adopt_program(HWND window)
+{
+    if (!window || program_.hProcess)
+        return;
+    GetWindowThreadProcessId(window, &program_id_);
+    program_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE,
+                                    program_id_);
+}
+
+HWND DrivenProcess::wait_for_dialog_with(int control_id, DWORD timeout_ms)
+{
+    return wait_for(has_control, &control_id, timeout_ms);
+}
+
+std::optional<MessageBoxView> DrivenProcess::wait_for_message_box(DWORD timeout_ms)
+{
+    return view_of_box(wait_for(is_message_box, nullptr, timeout_ms));
 }
 
 HWND wait_for_dialog_with(DWORD process_id, int control_id, DWORD timeout_ms)
 {
-    return wait_for(process_id, has_control, &control_id, timeout_ms);
+    return search_until(process_id, nullptr, has_control, &control_id, timeout_ms);
 }
 
 std::optional<MessageBoxView> wait_for_message_box(DWORD process_id, DWORD timeout_ms)
 {
-    HWND box = wait_for(process_id, is_message_box, nullptr, timeout_ms);
-    if (!box)
-        return std::nullopt;
-    MessageBoxView view{box, window_text(box), window_text(GetDlgItem(box, message_box_text_id)), {}};
-    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
-        if (HWND button = GetDlgItem(box, id); button && IsWindowVisible(button))
-            view.buttons.push_back(id);
-    return view;
+    return view_of_box(search_until(process_id, nullptr, is_message_box, nullptr, timeout_ms));
 }
 
-void press_button(HWND window, int button_id)
+bool press_button(HWND window, int button_id)
 {
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(button_id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, button_id)));
+    if (!usable_control(window, button_id))
+        return false;
+    // Posted, as a click is: the press may open a modal box of its own.
+    notify_parent(window, button_id, BN_CLICKED);
+    settle(window);
+    return true;
+}
+
+void press_close_box(HWND window)
+{
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    settle(window);
+}
+
+bool type_text(HWND dialog, int edit_id, const std::wstring& text)
+{
+    HWND edit = usable_control(dialog, edit_id);
+    if (!edit)
+        return false;
+    send(edit, EM_SETSEL, 0, -1); // what is typed replaces what was there
+    if (text.empty())
+        send(edit, WM_CHAR, VK_BACK, 1);
+    for (wchar_t unit : text)
+        send(edit, WM_CHAR, unit, 1);
+    return true;
+}
+
+bool press_key(HWND dialog, int control_id, UINT virtual_key)
+{
+    HWND control = usable_control(dialog, control_id);
+    if (!control)
+        return false;
+    const UINT scan = MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC);
+    PostMessageW(control, WM_KEYDOWN, virtual_key, 1 | LPARAM(scan) << 16);
+    PostMessageW(control, WM_KEYUP, virtual_key, 1 | LPARAM(scan) << 16 | LPARAM(3) << 30);
+    settle(dialog);
+    return true;
+}
+
+bool select_combo_row(HWND dialog, int combo_id, int row)
+{
+    HWND combo = usable_control(dialog, combo_id);
+    if (!combo || send(combo, CB_SETCURSEL, row) != row)
+        return false;
+    notify_parent(dialog, combo_id, CBN_SELCHANGE);
+    settle(dialog);
+    return true;
+}
+
+bool set_check(HWND dialog, int check_id, bool checked)
+{
+    HWND box = usable_control(dialog, check_id);
+    if (!box)
+        return false;
+    if (is_checked(dialog, check_id) == checked)
+        return true;
+    send(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+    notify_parent(dialog, check_id, BN_CLICKED);
+    settle(dialog);
+    return true;
+}
+
+// Messages sent from another thread are taken up before posted ones, at the
+// target's next look at its queue; the second sent message can only be taken
+// up after whatever that look returned has been dispatched.
+void settle(HWND window)
+{
+    send(window, WM_NULL);
+    send(window, WM_NULL);
+}
+
+ControlView read_control(HWND dialog, int control_id)
+{
+    HWND control = GetDlgItem(dialog, control_id);
+    if (!control)
+        return {false, {}, false, false, 0};
+    return {true, window_text(control), is_shown(control), IsWindowEnabled(control) != FALSE,
+            GetWindowLongW(control, GWL_STYLE)};
 }
 
 std::wstring window_text(HWND window)
 {
     if (!window)
         return {};
-    wchar_t text[4096] = {};
-    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+    const LRESULT length = send(window, WM_GETTEXTLENGTH);
+    std::wstring text(size_t(length) + 1, L'\0');
+    const LRESULT copied = send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(size_t(copied));
     return text;
+}
+
+bool is_shown(HWND window)
+{
+    for (HWND step = window; step; step = GetAncestor(step, GA_PARENT)) {
+        if (!style_shown(step))
+            return false;
+        if (!(GetWindowLongW(step, GWL_STYLE) & WS_CHILD))
+            return true;
+    }
+    return false;
+}
+
+int combo_selection(HWND dialog, int combo_id)
+{
+    return int(send(GetDlgItem(dialog, combo_id), CB_GETCURSEL));
+}
+
+std::vector<std::wstring> combo_rows(HWND dialog, int combo_id)
+{
+    HWND combo = GetDlgItem(dialog, combo_id);
+    std::vector<std::wstring> rows;
+    const int count = int(send(combo, CB_GETCOUNT));
+    for (int row = 0; row < count; ++row) {
+        std::wstring text(size_t(send(combo, CB_GETLBTEXTLEN, row)) + 1, L'\0');
+        text.resize(size_t(send(combo, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text.data()))));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+bool is_checked(HWND dialog, int check_id)
+{
+    return send(GetDlgItem(dialog, check_id), BM_GETCHECK) == BST_CHECKED;
+}
+
+int edit_line_height(HWND dialog, int edit_id)
+{
+    HWND edit = GetDlgItem(dialog, edit_id);
+    if (send(edit, EM_GETLINECOUNT) < 2)
+        return 0;
+    const LRESULT first = send(edit, EM_POSFROMCHAR, send(edit, EM_LINEINDEX, 0));
+    const LRESULT second = send(edit, EM_POSFROMCHAR, send(edit, EM_LINEINDEX, 1));
+    return short(HIWORD(second)) - short(HIWORD(first));
+}
+
+RECT control_rect(HWND dialog, int control_id)
+{
+    RECT rect{};
+    GetWindowRect(GetDlgItem(dialog, control_id), &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+SIZE client_size(HWND window)
+{
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+namespace {
+
+// A screen-compatible context with the font selected; released on scope exit.
+class FontContext {
+public:
+    explicit FontContext(const LOGFONTW& description)
+        : screen_(GetDC(nullptr)), dc_(CreateCompatibleDC(screen_)), font_(CreateFontIndirectW(&description)),
+          previous_(SelectObject(dc_, font_))
+    {
+    }
+    ~FontContext()
+    {
+        SelectObject(dc_, previous_);
+        DeleteObject(font_);
+        DeleteDC(dc_);
+        ReleaseDC(nullptr, screen_);
+    }
+    FontContext(const FontContext&) = delete;
+    FontContext& operator=(const FontContext&) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HDC screen_;
+    HDC dc_;
+    HFONT font_;
+    HGDIOBJ previous_;
+};
+
+} // namespace
+
+TEXTMETRICW font_metrics(const LOGFONTW& font)
+{
+    FontContext context(font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context.dc(), &metrics);
+    return metrics;
+}
+
+SIZE dialog_base_units(const LOGFONTW& font)
+{
+    FontContext context(font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context.dc(), &metrics);
+    // The dialog manager's average: the alphabet's extent over 26, rounded.
+    constexpr wchar_t alphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent{};
+    GetTextExtentPoint32W(context.dc(), alphabet, 52, &extent);
+    return {(extent.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+LOGFONTW dialog_font(int points, const wchar_t* face)
+{
+    HDC screen = GetDC(nullptr);
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    font.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    return font;
 }
