@@ -119,11 +119,13 @@ TEST_F(FirebirdInstance, AMissingKeyOrValueIsReportedOnlyWhenAsked)
     const struct {
         bool key;
         std::wstring value; // empty: none
+        bool terminated;
         std::wstring message;
     } cases[] = {
-        {false, L"", cannot_open},
-        {true, L"", cannot_read},
-        {true, std::wstring(512, L'x'), cannot_read}, // more than the 1024 bytes offered
+        {false, L"", true, cannot_open},
+        {true, L"", true, cannot_read},
+        {true, std::wstring(512, L'x'), true, cannot_read},  // more than the 1024 bytes offered
+        {true, std::wstring(512, L'x'), false, cannot_read}, // all 1024 bytes, with no room for the end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message + L" " + std::to_wstring(c.value.size()));
@@ -132,7 +134,7 @@ TEST_F(FirebirdInstance, AMissingKeyOrValueIsReportedOnlyWhenAsked)
             ASSERT_TRUE(create_instances_key(KEY_WOW64_64KEY));
         }
         if (!c.value.empty()) {
-            ASSERT_TRUE(set_default_instance(c.value, KEY_WOW64_64KEY));
+            ASSERT_TRUE(set_default_instance(c.value, KEY_WOW64_64KEY, c.terminated));
         }
         wchar_t instance[instance_dir_capacity];
         recorder.boxes.clear();

@@ -20,12 +20,12 @@ bool create_instances_key(REGSAM view)
     return create_key(view, key);
 }
 
-bool set_default_instance(const std::wstring& value, REGSAM view)
+bool set_default_instance(const std::wstring& value, REGSAM view, bool terminated)
 {
     ScopedKey key;
     return create_key(view, key) &&
            RegSetValueExW(key.get(), L"DefaultInstance", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          DWORD((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+                          DWORD((value.size() + (terminated ? 1 : 0)) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 void delete_firebird_keys()

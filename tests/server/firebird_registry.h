@@ -8,8 +8,9 @@
 #include <string>
 
 // Writes "DefaultInstance" as REG_SZ in `view` (KEY_WOW64_64KEY or
-// KEY_WOW64_32KEY); true on success.
-bool set_default_instance(const std::wstring& value, REGSAM view);
+// KEY_WOW64_32KEY), with its terminating zero unless told otherwise; true on
+// success.
+bool set_default_instance(const std::wstring& value, REGSAM view, bool terminated = true);
 // Creates the key without the value.
 bool create_instances_key(REGSAM view);
 // Deletes "Software\Firebird Project" in both views.
