@@ -40,14 +40,19 @@ int instance_path(int show_messages, const wchar_t* relative, wchar_t (&path)[in
 }
 
 // Starts a program by its full path, with no arguments and the installer's
-// own environment, directory and start-up information.
+// own environment, directory and start-up information. The command line is
+// the quoted path alone, so that a path with blanks reaches the program as
+// its name rather than as arguments.
 ScopedHandle start_program(const wchar_t* path)
 {
+    wchar_t command_line[MAX_PATH + instance_dir_capacity + 64];
+    if (!format_text(command_line, L"\"%ls\"", path))
+        return ScopedHandle();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(path, command_line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return ScopedHandle();
     CloseHandle(process.hThread);
     return ScopedHandle(process.hProcess);

@@ -3,11 +3,11 @@
 // same on every build.
 //
 //   make_demo_payload <small|full> <licence, UTF-8> <application.exe>
-//                     <setup placeholder.exe> <output folder>
+//                     <32-bit setup.exe> <64-bit setup.exe> <output folder>
 //
 // LICENCJA is the licence text converted to code page 1250 with CR LF line
-// ends; EXE_VELK is our stand-in application; FIRE and FIRE64 are the setup
-// placeholder. Every other row is stand-in content shaped after the file it
+// ends; EXE_VELK is our stand-in application; FIRE and FIRE64 are our
+// stand-ins for the server's two setup programs. Every other row is stand-in content shaped after the file it
 // stands for: text, program code, a database or compressed help. "small"
 // keeps each stand-in to a few kilobytes; "full" gives every row the length
 // of its release file (the programs padded with an overlay that Windows
@@ -182,13 +182,13 @@ int fail(const PayloadItem& item, const std::string& why)
 
 int main(int argc, char** argv)
 {
-    if (argc != 6 || (std::strcmp(argv[1], "small") != 0 && std::strcmp(argv[1], "full") != 0)) {
+    if (argc != 7 || (std::strcmp(argv[1], "small") != 0 && std::strcmp(argv[1], "full") != 0)) {
         std::fprintf(stderr, "usage: make_demo_payload <small|full> <licence> <application.exe> "
-                             "<setup placeholder.exe> <output folder>\n");
+                             "<32-bit setup.exe> <64-bit setup.exe> <output folder>\n");
         return 2;
     }
     const bool full = std::strcmp(argv[1], "full") == 0;
-    const fs::path output = argv[5];
+    const fs::path output = argv[6];
     std::error_code error;
     fs::create_directories(output, error);
 
@@ -202,7 +202,7 @@ int main(int argc, char** argv)
             if (!read_file(argv[2], utf8) || !licence_text(utf8, bytes))
                 return fail(item, std::string("cannot convert ") + argv[2] + " to code page 1250");
         } else if (resource == "EXE_VELK" || resource == "FIRE" || resource == "FIRE64") {
-            const char* program = resource == "EXE_VELK" ? argv[3] : argv[4];
+            const char* program = resource == "EXE_VELK" ? argv[3] : resource == "FIRE" ? argv[4] : argv[5];
             if (!read_file(program, bytes) || bytes.empty())
                 return fail(item, std::string("cannot read ") + program);
             if (full && bytes.size() < target)

@@ -1,7 +1,9 @@
 // The test double of the Firebird client library. Its exports are chosen per
 // build by a module-definition file: the six entries the installer calls are
-// served here, the other 37 names all lead to double_unused.
+// served here, the other 37 names all lead to double_unused. A test in another
+// process scripts and reads it through files (outside.h).
 #include "fb_double.h"
+#include "outside.h"
 
 #include <windows.h>
 
@@ -84,6 +86,7 @@ extern "C" {
 
 void double_reset()
 {
+    outside_script_off();
     answers.clear();
     issued_lines.clear();
     calls.clear();
@@ -161,10 +164,12 @@ int WINAPI isc_vax_integer(const char* bytes, short length)
 IscStatus WINAPI isc_service_attach(IscStatus* status, unsigned short name_length, const char* name,
                                     unsigned int* handle, unsigned short spb_length, const char* spb)
 {
+    outside_script_once();
     DoubleCall& call = record("isc_service_attach", handle);
     call.name_length = name_length;
     std::strncpy(call.service_name, name ? name : "", sizeof(call.service_name) - 1);
     keep_buffer(call, spb, spb_length);
+    outside_record(describe_call(call));
     answer("isc_service_attach", status);
     if (status[0] == isc_arg_end)
         *handle = attached_handle;
@@ -174,9 +179,11 @@ IscStatus WINAPI isc_service_attach(IscStatus* status, unsigned short name_lengt
 IscStatus WINAPI isc_service_start(IscStatus* status, unsigned int* handle, unsigned int* reserved,
                                    unsigned short length, const char* request)
 {
+    outside_script_once();
     DoubleCall& call = record("isc_service_start", handle);
     call.reserved_is_null = reserved == nullptr;
     keep_buffer(call, request, length);
+    outside_record(describe_call(call));
     answer("isc_service_start", status);
     return status[1];
 }
@@ -185,12 +192,14 @@ IscStatus WINAPI isc_service_query(IscStatus* status, unsigned int* handle, unsi
                                    unsigned short send_length, const char* send, unsigned short receive_length,
                                    const char* receive, unsigned short reply_length, char* reply)
 {
+    outside_script_once();
     DoubleCall& call = record("isc_service_query", handle);
     call.reserved_is_null = reserved == nullptr;
     call.send_is_null = send == nullptr;
     call.send_length = send_length;
     keep_buffer(call, receive, receive_length);
     call.reply_length = reply_length;
+    outside_record(describe_call(call));
     Answer given = answer("isc_service_query", status);
     if (status[0] != isc_arg_end)
         return status[1];
@@ -202,10 +211,25 @@ IscStatus WINAPI isc_service_query(IscStatus* status, unsigned int* handle, unsi
 
 IscStatus WINAPI isc_service_detach(IscStatus* status, unsigned int* handle)
 {
-    record("isc_service_detach", handle);
+    outside_record(describe_call(record("isc_service_detach", handle)));
     std::memset(status, 0, status_words * sizeof(IscStatus));
     *handle = 0;
     return 0;
+}
+
+// Loading and release, for a test in another process.
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* reserved)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(module, path, MAX_PATH);
+        char narrow[3 * MAX_PATH] = {};
+        WideCharToMultiByte(CP_UTF8, 0, path, -1, narrow, sizeof narrow, nullptr, nullptr);
+        outside_record(std::string("loaded ") + narrow);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        outside_record(reserved ? "process exit" : "released");
+    }
+    return TRUE;
 }
 
 } // extern "C"

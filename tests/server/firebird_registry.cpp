@@ -1,0 +1,52 @@
+#include "firebird_registry.h"
+
+#include "support/scoped.h"
+
+namespace {
+
+constexpr const wchar_t* instances_key = L"Software\\Firebird Project\\Firebird Server\\Instances";
+
+bool create_key(REGSAM view, ScopedKey& key)
+{
+    return RegCreateKeyExW(HKEY_LOCAL_MACHINE, instances_key, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_SET_VALUE | view, nullptr, key.out(), nullptr) == ERROR_SUCCESS;
+}
+
+} // namespace
+
+bool create_instances_key(REGSAM view)
+{
+    ScopedKey key;
+    return create_key(view, key);
+}
+
+bool set_default_instance(const std::wstring& value, REGSAM view, bool terminated)
+{
+    ScopedKey key;
+    return create_key(view, key) &&
+           RegSetValueExW(key.get(), L"DefaultInstance", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          DWORD((value.size() + (terminated ? 1 : 0)) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+void delete_firebird_keys()
+{
+    for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        ScopedKey software;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | view, software.out()) == ERROR_SUCCESS)
+            RegDeleteTreeW(software.get(), L"Firebird Project");
+    }
+}
+
+bool read_default_instance(REGSAM view, std::wstring& value)
+{
+    ScopedKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, instances_key, 0, KEY_QUERY_VALUE | view, key.out()) != ERROR_SUCCESS)
+        return false;
+    wchar_t text[1024] = {};
+    DWORD bytes = sizeof text - sizeof(wchar_t);
+    if (RegQueryValueExW(key.get(), L"DefaultInstance", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes) !=
+        ERROR_SUCCESS)
+        return false;
+    value = text;
+    return true;
+}

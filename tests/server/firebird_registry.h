@@ -1,0 +1,19 @@
+// The Firebird server's instance record, as the tests lay it down and clear
+// it: HKLM "Software\Firebird Project\Firebird Server\Instances", value
+// "DefaultInstance", in either registry view.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Writes "DefaultInstance" as REG_SZ in `view` (KEY_WOW64_64KEY or
+// KEY_WOW64_32KEY), with its terminating zero unless told otherwise; true on
+// success.
+bool set_default_instance(const std::wstring& value, REGSAM view, bool terminated = true);
+// Creates the key without the value.
+bool create_instances_key(REGSAM view);
+// Deletes "Software\Firebird Project" in both views.
+void delete_firebird_keys();
+// "DefaultInstance" of the view, or nothing when there is none.
+bool read_default_instance(REGSAM view, std::wstring& value);

@@ -1,0 +1,346 @@
+// Whole server-kind installations of the real program under Wine, worked
+// through the driver: the stand-in setup programs of the demonstration
+// payload lay down an instance whose bin\fbclient.dll is the client-library
+// double, scripted and recorded through files. Each case leaves nothing
+// behind: registry keys, files and links are removed before and after it.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "common/process_driver.h"
+#include "common/scratch_directory.h"
+#include "firebird_registry.h"
+#include "install/install_record.h"
+#include "install/shortcuts.h"
+#include "server_setup_scenarios.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the double's wait= field shows while the wait window is open.
+const std::string trying = "\"Zaczekaj ...\" \"Próba połączenia z serwerem Firebird ...\" \"\"";
+const std::string starting = "\"Zaczekaj ...\" \"Uruchamianie serwera Firebird ...\" \"\"";
+const std::string no_wait_window = "none";
+
+// Replies and error texts recorded from a real server.
+const std::string no_such_user = "44 00 00 01";
+const std::string administrator_exists =
+    "44 23 00 07 0D 00 41 44 4D 49 4E 49 53 54 52 41 54 4F 52 0A 00 00 0B 00 00 0C 00 00 05 00 00 00 "
+    "00 06 00 00 00 00 01";
+const std::vector<std::string> user_exists_error = {
+    "An error occurred while attempting to add the user.",
+    "violation of PRIMARY or UNIQUE KEY constraint \"INTEG_5\" on table \"PLG$SRP\"",
+    "Problematic key value is (\"PLG$USER_NAME\" = 'ADMINISTRATOR')"};
+const std::string wrong_password_error =
+    "Your user name and password are not defined. Ask your database administrator to set up a Firebird login.";
+
+std::string hex(const std::string& bytes)
+{
+    std::string result;
+    char digits[4];
+    for (unsigned char byte : bytes) {
+        snprintf(digits, sizeof digits, "%02X", byte);
+        result += (result.empty() ? "" : " ") + std::string(digits);
+    }
+    return result;
+}
+
+std::string counted(const std::string& text) { return std::string(1, char(text.size())) + text; }
+
+// A two-byte little-endian length, then the text.
+std::string item(char tag, const std::string& text)
+{
+    return std::string(1, tag) + char(text.size() & 0xFF) + char(text.size() >> 8) + text;
+}
+
+const std::string attach_buffer = std::string("\x02\x02\x1C", 3) + counted("SYSDBA") + '\x1D' +
+                                  counted(VELKARIS_SYSDBA_PASSWORD_TEXT);
+// The display-user action, then the user name.
+const std::string find_request = std::string(1, '\x07') + item('\x07', "ADMINISTRATOR");
+// The add-user action, then every item, the empty ones too.
+const std::string add_request = std::string(1, '\x04') + item('\x07', "ADMINISTRATOR") +
+                                item('\x08', VELKARIS_ADMINISTRATOR_PASSWORD_TEXT) + item('\x0A', "") +
+                                item('\x0B', "") + item('\x0C', "");
+
+std::string attach_line(const std::string& wait)
+{
+    return "isc_service_attach handle=0 name_length=0 name=localhost:service_mgr spb=" + hex(attach_buffer) +
+           " wait=" + wait;
+}
+
+std::vector<std::string> find_lines(const std::string& wait)
+{
+    return {attach_line(wait), "isc_service_start handle=24261 reserved=null request=" + hex(find_request) +
+                                   " wait=" + wait,
+            "isc_service_query handle=24261 reserved=null send=null/0 items=44 reply_length=32768 wait=" + wait,
+            "isc_service_detach handle=24261 wait=" + wait};
+}
+
+std::vector<std::string> add_lines()
+{
+    return {attach_line(no_wait_window),
+            "isc_service_start handle=24261 reserved=null request=" + hex(add_request) + " wait=" + no_wait_window,
+            "isc_service_detach handle=24261 wait=" + no_wait_window};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
+    return result;
+}
+
+std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::vector<std::string> lines_of(const std::wstring& path)
+{
+    std::ifstream in{fs::path(path), std::ios::binary};
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string bytes_of(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_text(const std::wstring& path, const std::string& text)
+{
+    std::ofstream(fs::path(path), std::ios::binary | std::ios::trunc) << text;
+}
+
+// The run directories the installer makes for the setup program.
+int setup_run_directories()
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(temp))
+        found += entry.path().filename().wstring().rfind(L"velkaris-firebird-", 0) == 0;
+    return found;
+}
+
+struct SetupPlan {
+    std::wstring instance;
+    bool guard = true;
+    bool udf = true;
+};
+
+class ServerSetupProcess : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        clean_system();
+        scratch = fresh_scratch_directory(L"server-setup");
+        program = scratch + L"\\PROGRAM";
+        CharUpperW(program.data()); // the field turns what is typed into capitals
+        instance = scratch + L"\\Firebird 2_5";
+        plan_file = scratch + L"\\setup-plan.txt";
+        script_file = scratch + L"\\double-script.txt";
+        double_record = scratch + L"\\double-record.txt";
+        setup_record = scratch + L"\\setup-record.txt";
+        SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
+        SetEnvironmentVariableW(L"FB_DOUBLE_SCRIPT", script_file.c_str());
+        SetEnvironmentVariableW(L"FB_DOUBLE_RECORD", double_record.c_str());
+        plan({instance});
+        script("");
+    }
+    void TearDown() override
+    {
+        for (const wchar_t* name : {L"VELKARIS_FIREBIRD_SETUP_PLAN", L"FB_DOUBLE_SCRIPT", L"FB_DOUBLE_RECORD"})
+            SetEnvironmentVariableW(name, nullptr);
+        clean_system();
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+    static void clean_system()
+    {
+        delete_firebird_keys();
+        delete_install_record();
+        delete_shortcut(L"", L"Velkaris - Zodov a Zaded", CSIDL_COMMON_DESKTOPDIRECTORY);
+        delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
+    }
+
+    void plan(const SetupPlan& setup) const
+    {
+        write_text(plan_file, "instance=" + utf8(setup.instance) + "\nclient=" + utf8(FB_DOUBLE_LIBRARY) +
+                                  "\nguard=" + (setup.guard ? "1" : "0") + "\nudf=" + (setup.udf ? "1" : "0") +
+                                  "\nrecord=" + utf8(setup_record) + "\nclose_ms=100\n");
+    }
+    void script(const std::string& text) const { write_text(script_file, text); }
+
+    static void play(DrivenProcess& installer, const Scenario& steps)
+    {
+        const ScenarioRun run = play_scenario(installer, steps);
+        EXPECT_TRUE(run.passed) << run.report();
+    }
+    static void play(const Scenario& steps)
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE);
+        ASSERT_TRUE(installer.started());
+        play(installer, steps);
+    }
+
+    std::vector<std::string> double_lines() const { return lines_of(double_record); }
+    std::vector<std::string> setup_runs() const { return lines_of(setup_record); }
+    std::string loaded(const std::wstring& from) const { return "loaded " + utf8(from) + "\\bin\\fbclient.dll"; }
+    std::string function_library(const std::wstring& in) const { return bytes_of(fs::path(in) / L"udf\\kr_udf.dll"); }
+    static std::string payload(const wchar_t* resource)
+    {
+        return bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / resource);
+    }
+    std::string guard_starts() const { return bytes_of(fs::path(instance) / L"bin\\started.log"); }
+
+    std::wstring scratch, program, instance, plan_file, script_file, double_record, setup_record;
+};
+
+TEST_F(ServerSetupProcess, AnInstalledServerIsLeftAlone)
+{
+    const fs::path existing = fs::path(scratch) / L"Existing";
+    fs::create_directories(existing / L"bin");
+    fs::create_directories(existing / L"udf");
+    write_text((existing / L"bin\\fb_inet_server.exe").wstring(), "MZ");
+    ASSERT_TRUE(set_default_instance(existing.wstring() + L"\\", KEY_WOW64_64KEY));
+
+    play(install_application(program) + Scenario{acknowledge(server_already_installed)} + close_installer());
+    EXPECT_TRUE(setup_runs().empty()) << "no setup program";
+    EXPECT_TRUE(double_lines().empty()) << "no client library";
+    EXPECT_FALSE(fs::exists(existing / L"udf\\kr_udf.dll"));
+}
+
+TEST_F(ServerSetupProcess, DecliningTheServerRunsNothing)
+{
+    play(install_application(program) + Scenario{ask_firebird(IDNO)} + close_installer());
+    EXPECT_TRUE(setup_runs().empty());
+    EXPECT_TRUE(double_lines().empty());
+    std::wstring recorded;
+    EXPECT_FALSE(read_default_instance(KEY_WOW64_64KEY, recorded));
+    EXPECT_TRUE(fs::exists(fs::path(program) / L"velkaris.exe")) << "the application stays installed";
+}
+
+// The whole run against a server that answers at once and lacks the user.
+TEST_F(ServerSetupProcess, SixtyFourBitServerAnswersAtOnceAndGetsItsAdministrator)
+{
+    play(install_application(program) +
+         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} + close_installer());
+
+    EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE64 " + utf8(instance)});
+    EXPECT_EQ(function_library(instance), payload(L"KR_UDF64"));
+    EXPECT_NE(payload(L"KR_UDF64"), payload(L"KR_UDF"));
+    EXPECT_EQ(double_lines(),
+              std::vector<std::string>{loaded(instance)} + find_lines(trying) + add_lines() +
+                  std::vector<std::string>{"released"});
+    EXPECT_EQ(guard_starts(), "") << "a server that answers is not started";
+    EXPECT_EQ(setup_run_directories(), 0) << "the setup program and its directory are deleted";
+}
+
+TEST_F(ServerSetupProcess, ThirtyTwoBitServerWithItsAdministratorAlreadyThere)
+{
+    script("isc_service_query reply " + administrator_exists + "\n");
+    play(install_application(program) +
+         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} + close_installer());
+
+    EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE " + utf8(instance)});
+    EXPECT_EQ(function_library(instance), payload(L"KR_UDF"));
+    EXPECT_EQ(double_lines(),
+              std::vector<std::string>{loaded(instance)} + find_lines(trying) + std::vector<std::string>{"released"})
+        << "nothing created";
+}
+
+TEST_F(ServerSetupProcess, WithoutAUdfDirectoryTheLibraryIsSkippedSilently)
+{
+    plan({instance, true, false});
+    play(install_application(program) +
+         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} + close_installer());
+    EXPECT_FALSE(fs::exists(fs::path(instance) / L"udf"));
+    EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server";
+}
+
+TEST_F(ServerSetupProcess, AServerThatDoesNotAnswerIsStartedThroughItsGuard)
+{
+    script("isc_service_attach error " + wrong_password_error + "\n");
+    play(install_application(program) +
+         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} + close_installer());
+
+    const std::vector<std::string> first_lookup = {loaded(instance), attach_line(trying)};
+    EXPECT_EQ(double_lines(), first_lookup + find_lines(starting) + add_lines() + std::vector<std::string>{"released"})
+        << "the first lookup shows no error; the second runs while the window says the server is starting";
+    EXPECT_EQ(guard_starts(), "\"" + utf8(instance) + "\\bin\\fbguard.exe\"\r\n");
+}
+
+TEST_F(ServerSetupProcess, WithoutAGuardTheStepEndsAfterOneLookup)
+{
+    plan({instance, false, true});
+    script("isc_service_attach error " + wrong_password_error + "\n");
+    play(install_application(program) +
+         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(guard_not_started)} +
+         close_installer());
+
+    EXPECT_EQ(double_lines(), (std::vector<std::string>{loaded(instance), attach_line(trying), "process exit"}))
+        << "no second lookup; the library stays loaded to the end";
+}
+
+TEST_F(ServerSetupProcess, ASecondFailedLookupShowsFirebirdsOwnError)
+{
+    script("isc_service_attach error " + wrong_password_error + "\nisc_service_attach error " +
+           wrong_password_error + "\n");
+    play(install_application(program) +
+         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                  firebird_error(L"isc_service_attach", wide(wrong_password_error)), acknowledge(user_not_read)} +
+         close_installer());
+    EXPECT_EQ(double_lines(), (std::vector<std::string>{loaded(instance), attach_line(trying), attach_line(starting),
+                                                        "process exit"}));
+}
+
+TEST_F(ServerSetupProcess, ASecondInstallationAfterAFailedCreationReusesTheLoadedLibrary)
+{
+    script("isc_service_start ok\nisc_service_start error " + user_exists_error[0] + "\n+ " + user_exists_error[1] +
+           "\n+ " + user_exists_error[2] + "\n");
+    DrivenProcess installer(VELKARIS_SETUP_EXE);
+    ASSERT_TRUE(installer.started());
+    play(installer, install_application(program) +
+                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                                 firebird_error(L"isc_service_start", wide(user_exists_error[0] + "\n" +
+                                                                           user_exists_error[1] + "\n" +
+                                                                           user_exists_error[2])),
+                                 acknowledge(user_not_added)});
+
+    // The server is gone from the registry; the next setup lays down another
+    // instance, whose client library must not be loaded.
+    delete_firebird_keys();
+    const std::wstring second = scratch + L"\\Firebird Again";
+    plan({second});
+    play(installer, update_application() +
+                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                        close_installer());
+
+    EXPECT_EQ(setup_runs(), (std::vector<std::string>{"FIRE64 " + utf8(instance), "FIRE64 " + utf8(second)}));
+    EXPECT_EQ(function_library(second), payload(L"KR_UDF64"));
+    EXPECT_EQ(double_lines(), std::vector<std::string>{loaded(instance)} + find_lines(trying) + add_lines() +
+                                  find_lines(trying) + add_lines() + std::vector<std::string>{"released"});
+}
+
+} // namespace
