@@ -254,7 +254,14 @@ std::vector<char> expected_configuration(const std::string& server_prefix, const
     return std::vector<char>(record.bytes, record.bytes + sizeof record.bytes);
 }
 
-std::string narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+// Text as the installer writes it into velkaris.cfg: in the ANSI code page.
+std::string ansi(const std::wstring& text)
+{
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
+    return result;
+}
 
 class InstallProcess : public testing::Test {
 protected:
@@ -263,8 +270,10 @@ protected:
         CoInitialize(nullptr);
         clean_system();
         scratch = fresh_scratch_directory(L"install-process");
-        // The directory field turns what is typed into capitals.
-        directory = scratch + L"\\PROGRAM";
+        // The directory field turns what is typed into capitals. (Polish
+        // letters would need a Polish locale on the test machine for Wine to
+        // name the directory on disk.)
+        directory = scratch + L"\\Kadry i place";
         CharUpperW(directory.data());
     }
     void TearDown() override
@@ -333,7 +342,7 @@ TEST_F(InstallProcess, AFirstInstallationOfEachKindWritesItsFilesLinksRecordAndC
         std::string server_prefix; // velkaris.cfg; empty: none for the kind
         std::string database_path;
     } cases[] = {
-        {server_kind, &small_screen, "localhost:", "localhost:" + narrow(directory)},
+        {server_kind, &small_screen, "localhost:", "localhost:" + ansi(directory)},
         {client_kind, &large_screen, "serwer-kadry:", "serwer-kadry:D:\\DANE"},
         {{"client, a name ending in a colon", 1, INSTALL_CLIENT, L"SRV:", L"\\\\KADRY\\BAZY"},
          &small_screen, "SRV:", "SRV:\\\\KADRY\\BAZY"},
@@ -370,6 +379,8 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
     const std::wstring existing = scratch + L"\\ISTNIEJE";
     ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
     const std::wstring overlong_directory = L"C:\\" + std::wstring(297, L'P'); // too long for velkaris.cfg
+    std::wstring unreachable = scratch + L"\\NIE MA\\PROGRAM";
+    CharUpperW(unreachable.data());
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
@@ -411,11 +422,15 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
          // An existing directory declined.
          select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, existing), press(IDC_INSTALL_BUTTON),
          owned_box(install_question, yes_no, IDYES), owned_box(existing_directory_question, yes_no, IDNO),
+         // Only the last component is created.
+         type(IDC_INSTALL_DIR, unreachable), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nie można utworzyć katalogu: " + unreachable + L" ...", {IDOK}, IDOK),
          expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)} +
             closing);
 
     EXPECT_FALSE(exists(directory));
     EXPECT_FALSE(exists(overlong_directory));
+    EXPECT_FALSE(exists(scratch + L"\\NIE MA"));
     EXPECT_TRUE(tree(existing).empty());
     EXPECT_FALSE(record_exists());
     EXPECT_FALSE(exists(desktop_link()));
