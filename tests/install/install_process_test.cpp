@@ -98,20 +98,20 @@ void expect_played(DrivenProcess& installer, const Scenario& steps)
 
 // ---- What a person does ----------------------------------------------------
 
-struct Kind {
+struct InstallKind {
     const char* name;
     int row; // of the kind-of-installation combo
     InstallType type;
     std::wstring server_name; // client workstation only
     std::wstring server_directory;
 };
-const Kind server_kind{"server", 0, INSTALL_SERVER, L"", L""};
-const Kind client_kind{"client", 1, INSTALL_CLIENT, L"serwer-kadry", L"D:\\DANE"};
-const Kind test_kind{"test", 2, INSTALL_TEST, L"", L""};
+const InstallKind server_kind{"server", 0, INSTALL_SERVER, L"", L""};
+const InstallKind client_kind{"client", 1, INSTALL_CLIENT, L"serwer-kadry", L"D:\\DANE"};
+const InstallKind test_kind{"test", 2, INSTALL_TEST, L"", L""};
 
 // A first installation (or an update) answered Yes throughout, up to the
 // dialog's installed state; the Firebird server is declined.
-Scenario installation(const std::wstring& directory, const Kind& kind, bool update = false)
+Scenario installation(const std::wstring& directory, const InstallKind& kind, bool update = false)
 {
     Scenario steps{type(IDC_INSTALL_DIR, directory), select_row(IDC_INSTALL_TYPE, kind.row)};
     if (kind.type == INSTALL_CLIENT)
@@ -337,7 +337,7 @@ protected:
 TEST_F(InstallProcess, AFirstInstallationOfEachKindWritesItsFilesLinksRecordAndConfiguration)
 {
     const struct {
-        Kind kind;
+        InstallKind kind;
         const VirtualDesktop* screen;
         std::string server_prefix; // velkaris.cfg; empty: none for the kind
         std::string database_path;
@@ -484,7 +484,7 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
 {
     const struct {
         const char* row;
-        Kind kind; // the client kind has no firma.fdb
+        InstallKind kind; // the client kind has no firma.fdb
         std::vector<int> answers;
         bool held_open; // firma.fdb open in this process: its deletion fails
         bool database_kept;
