@@ -403,7 +403,8 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
          type(IDC_SERVER_NAME, std::wstring(255, L'S')), type(IDC_SERVER_DIR, L"D:\\DANE"),
          press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
          owned_box(L"Nazwa Serwera jest zbyt długa ...", {IDOK}, IDOK), expect_focus(IDC_SERVER_NAME),
-         type(IDC_SERVER_NAME, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY"), type(IDC_SERVER_DIR, std::wstring(255, L'D')),
+         type(IDC_SERVER_NAME, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY"),
+         type(IDC_SERVER_DIR, std::wstring(255, L'D')),
          press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
          owned_box(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...", {IDOK}, IDOK),
          expect_focus(IDC_SERVER_DIR),
@@ -515,7 +516,9 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
 
         EXPECT_EQ(exists(file(L"firma.fdb")), row.database_kept);
         EXPECT_EQ(exists(directory), row.directory_kept);
-        EXPECT_EQ(tree(directory), (row.database_kept ? std::set<std::wstring>{L"firma.fdb"} : std::set<std::wstring>{}));
+        const std::set<std::wstring> left = row.database_kept ? std::set<std::wstring>{L"firma.fdb"}
+                                                              : std::set<std::wstring>{};
+        EXPECT_EQ(tree(directory), left);
         expect_removed_from_system();
         EXPECT_FALSE(exists(group_folder()));
     }
@@ -538,13 +541,34 @@ TEST_F(InstallProcess, AListedFileHeldOpenIsReportedAndTheRestIsRemovedAllTheSam
     EXPECT_FALSE(exists(group_folder()));
 }
 
+// A later run removes the recorded installation, whatever the directory field
+// has been edited to meanwhile.
+TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedField)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installation(directory, client_kind) + closing);
+    }
+    const std::wstring elsewhere = scratch + L"\\INNY";
+    ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
+    write_file(elsewhere + L"\\velkaris.exe", "inny program");
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory), type(IDC_INSTALL_DIR, elsewhere)} +
+                                 removal({}, removal_done) + closing);
+    EXPECT_FALSE(exists(directory));
+    EXPECT_TRUE(exists(elsewhere + L"\\velkaris.exe"));
+    expect_removed_from_system();
+}
+
 // A refused update leaves the field's text as the program directory; removal
 // then touches nothing and says why.
 TEST_F(InstallProcess, RemovalRefusesAProgramDirectoryThatIsNotAUsableFullPath)
 {
     const std::wstring overlong = L"C:\\" + std::wstring(490, L'D');
     const auto refused_update = [](const std::wstring& text, const std::wstring& warning) {
-        Scenario steps{type(IDC_INSTALL_DIR, text), press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES)};
+        Scenario steps{type(IDC_INSTALL_DIR, text), press(IDC_INSTALL_BUTTON),
+                       owned_box(update_question, yes_no, IDYES)};
         steps.push_back(warning.empty() ? owned_box(existing_directory_question, yes_no, IDNO)
                                         : owned_box(warning, {IDOK}, IDOK));
         return steps;
