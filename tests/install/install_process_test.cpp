@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/process_driver.h"
@@ -240,6 +242,18 @@ bool record_exists()
     return RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) == ERROR_SUCCESS;
 }
 
+// The record's values and subkeys, counted; nothing when there is no record.
+std::pair<DWORD, DWORD> record_size()
+{
+    ScopedKey key;
+    DWORD subkeys = 0, values = 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
+        return {0, 0};
+    RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                     nullptr, nullptr);
+    return {subkeys, values};
+}
+
 // velkaris.cfg as it must be: the defaults, the two connection texts and the
 // screen field of the size the installer saw.
 std::vector<char> expected_configuration(const std::string& server_prefix, const std::string& database_path,
@@ -313,6 +327,7 @@ protected:
         ASSERT_TRUE(password.present);
         EXPECT_EQ(password.type, DWORD(REG_SZ));
         EXPECT_EQ(password.data, (std::vector<BYTE>{0, 0}));
+        EXPECT_EQ(record_size(), (std::pair<DWORD, DWORD>{0, 2})) << "no subkeys, no other values";
 
         const std::wstring application = file(L"velkaris.exe") + L" | " + directory;
         EXPECT_EQ(link_view(desktop_link()), application);
@@ -320,7 +335,7 @@ protected:
         EXPECT_EQ(link_view(group_folder() + L"\\Pomoc.lnk"), file(L"place.chm") + L" | " + directory);
     }
 
-    // Record, links and group gone: what every removal leaves, whatever files stay.
+    // Record and links gone: what every removal leaves, whatever files stay.
     void expect_removed_from_system()
     {
         EXPECT_FALSE(record_exists());
