@@ -341,6 +341,16 @@ bool is_checked(HWND dialog, int check_id)
     return send(GetDlgItem(dialog, check_id), BM_GETCHECK) == BST_CHECKED;
 }
 
+int focused_control(HWND dialog)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) || !info.hwndFocus ||
+        !IsChild(dialog, info.hwndFocus))
+        return 0;
+    return GetDlgCtrlID(info.hwndFocus);
+}
+
 int edit_line_height(HWND dialog, int edit_id)
 {
     HWND edit = GetDlgItem(dialog, edit_id);

@@ -109,6 +109,9 @@ bool is_shown(HWND window);
 int combo_selection(HWND dialog, int combo_id);
 std::vector<std::wstring> combo_rows(HWND dialog, int combo_id);
 bool is_checked(HWND dialog, int check_id);
+// The identifier of the dialog's control that has the keyboard focus, as its
+// thread keeps it; 0 when the focus is on no control of the dialog.
+int focused_control(HWND dialog);
 
 // The distance between the tops of the first two lines of a multi-line edit:
 // its font's height as the edit lays it out; 0 with fewer than two lines.

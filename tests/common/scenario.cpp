@@ -185,6 +185,12 @@ private:
             note(id + (checked ? L" ticked" : L" clear"));
             break;
         }
+        case Kind::expect_focus: {
+            const int focused = focused_control(window);
+            as_expected = focused == step.control;
+            note(L"focus on " + std::to_wstring(focused));
+            break;
+        }
         default: { // expect_row
             const int row = combo_selection(window, step.control);
             as_expected = row == step.number;
@@ -257,6 +263,7 @@ Step expect_disabled(int control) { return action(Kind::expect_disabled, control
 Step expect_checked(int check) { return action(Kind::expect_checked, check); }
 Step expect_unchecked(int check) { return action(Kind::expect_unchecked, check); }
 Step expect_row(int combo, int row) { return action(Kind::expect_row, combo, {}, row); }
+Step expect_focus(int control) { return action(Kind::expect_focus, control); }
 
 Step expect_box(std::wstring caption, std::wstring text, std::vector<int> buttons, int answer, BoxOwner owner)
 {

@@ -37,6 +37,7 @@ struct Step {
         expect_box, expect_exit,                                            // waits
         expect_title, expect_text, expect_shown, expect_hidden, expect_enabled,
         expect_disabled, expect_checked, expect_unchecked, expect_row,      // checks
+        expect_focus,
     };
     Kind kind = Kind::expect_title;
     int control = 0;
@@ -67,6 +68,7 @@ Step expect_disabled(int control);
 Step expect_checked(int check);
 Step expect_unchecked(int check);
 Step expect_row(int combo, int row);
+Step expect_focus(int control); // the control has the keyboard focus
 
 struct ScenarioRun {
     bool passed = false;

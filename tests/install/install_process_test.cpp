@@ -1,0 +1,634 @@
+// Installing, updating and removing the application through the real
+// installer, worked as a person would; the disk, the registry and the links
+// are read back afterwards.
+#include <windows.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/process_driver.h"
+#include "common/scenario.h"
+#include "common/scratch_directory.h"
+#include "install/app_config.h"
+#include "install/install_record.h"
+#include "install/shortcuts.h"
+#include "payload/catalogue.h"
+#include "resources/dialog_ids.h"
+#include "support/scoped.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::wstring caption = L"Instalator Velkaris - Zodov a Zaded";
+const std::wstring product = L"Velkaris - Zodov a Zaded";
+const std::vector<int> yes_no = {IDYES, IDNO};
+
+const std::wstring acceptance_missing = L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...";
+const std::wstring install_question = L"Zainstalować aplikację \"Velkaris - Zodov a Zaded\" ?";
+const std::wstring update_question =
+    L"Aplikacja \"Velkaris - Zodov a Zaded\" jest już zainstalowana na tym komputerze.\nDokonać aktualizacji ?";
+const std::wstring test_question =
+    L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n"
+    L"Nie instaluje ona prawdziwego serwera bazy danych Firebird,\n"
+    L"tylko tzw. jego wersję \"wbudowaną\" w formie biblioteki DLL.\n"
+    L"Nie jest to zatem bezpieczna dla danych technologia klient-serwer.\n"
+    L"Istnieje (aczkolwiek rzadko) ryzyko uszkodzenia bazy danych\n"
+    L"w razie awarii (zawieszenie programu lub Systemu).\n"
+    L"Nie zalecamy zatem tej opcji w celu prawdziwej pracy z naszym programem.\n\n"
+    L"Kontynuować instalację ?";
+const std::wstring existing_directory_question =
+    L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?";
+const std::wstring success_both =
+    L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie\noraz w grupie "
+    L"\"Start\\Programy\\Velkaris - Zodov a Zaded\".\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym "
+    L"programem co instalacji.";
+// The server kind ends by offering the Firebird server; these scenarios decline.
+const std::wstring firebird_question =
+    L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym komputerze.\n\n"
+    L"UWAGA:\n\n1. Przed instalacją serwera Firebird należy odinstalować ewentualną\njuż istniejącą starszą "
+    L"wersję serwera Firebird.\n\n2. W trakcie instalacji serwera Firebird wskazane jest zatwierdzanie\n"
+    L"wszystkiego krok po kroku, tak jak proponuje program instalacyjny.\n\nDokonać instalacji serwera Firebird ?";
+
+const std::wstring removal_question =
+    L"Aplikacja \"Velkaris - Zodov a Zaded\" zostanie usunięta z komputera ...\nKontynuować ?";
+const std::wstring database_question =
+    L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane kadrowo-płacowe Twojej "
+    L"firmy.\nUsunąć ten plik ?";
+const std::wstring database_confirmation = L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?";
+const std::wstring removal_done = L"Deinstalacja zakończona pomyślnie ...";
+const std::wstring removal_incomplete = L"Nie udało się usunąć wszystkich plików programu ...";
+
+// Screens of two sizes, each a Wine virtual desktop of its own: the work area
+// is at least 1200 x 720 on the large one only. Every scenario runs on one,
+// so that no run depends on the size an earlier desktop left behind.
+const VirtualDesktop large_screen{L"velkaris-install-large", 1280, 800};
+const VirtualDesktop small_screen{L"velkaris-install-small", 1024, 700};
+
+Scenario operator+(Scenario steps, const Scenario& more)
+{
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+std::set<std::wstring> operator+(std::set<std::wstring> a, const std::set<std::wstring>& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+Step owned_box(const std::wstring& text, std::vector<int> buttons, int answer)
+{
+    return expect_box(caption, text, std::move(buttons), answer, BoxOwner::dialog);
+}
+
+void expect_played(DrivenProcess& installer, const Scenario& steps)
+{
+    const ScenarioRun run = play_scenario(installer, steps);
+    EXPECT_TRUE(run.passed) << run.report();
+}
+
+// ---- What a person does ----------------------------------------------------
+
+struct InstallKind {
+    const char* name;
+    int row; // of the kind-of-installation combo
+    InstallType type;
+    std::wstring server_name; // client workstation only
+    std::wstring server_directory;
+};
+const InstallKind server_kind{"server", 0, INSTALL_SERVER, L"", L""};
+const InstallKind client_kind{"client", 1, INSTALL_CLIENT, L"serwer-kadry", L"D:\\DANE"};
+const InstallKind test_kind{"test", 2, INSTALL_TEST, L"", L""};
+
+// A first installation (or an update) answered Yes throughout, up to the
+// dialog's installed state; the Firebird server is declined.
+Scenario installation(const std::wstring& directory, const InstallKind& kind, bool update = false)
+{
+    Scenario steps{type(IDC_INSTALL_DIR, directory), select_row(IDC_INSTALL_TYPE, kind.row)};
+    if (kind.type == INSTALL_CLIENT)
+        steps = steps + Scenario{type(IDC_SERVER_NAME, kind.server_name), type(IDC_SERVER_DIR, kind.server_directory)};
+    steps = steps + Scenario{tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
+                             owned_box(update ? update_question : install_question, yes_no, IDYES)};
+    if (kind.type == INSTALL_TEST)
+        steps.push_back(owned_box(test_question, yes_no, IDYES));
+    if (update)
+        steps.push_back(owned_box(existing_directory_question, yes_no, IDYES));
+    steps.push_back(owned_box(success_both, {IDOK}, IDOK));
+    if (kind.type == INSTALL_SERVER)
+        steps.push_back(owned_box(firebird_question, yes_no, IDNO));
+    return steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)};
+}
+
+// "Deinstalacja" with the answers to the company database's two questions,
+// up to the final message and the dialog ready for a new installation.
+Scenario removal(const std::vector<int>& database_answers, const std::wstring& final_message)
+{
+    Scenario steps{expect_enabled(IDC_UNINSTALL_BUTTON), press(IDC_UNINSTALL_BUTTON),
+                   owned_box(removal_question, yes_no, IDYES)};
+    const std::wstring* questions[] = {&database_question, &database_confirmation};
+    for (size_t i = 0; i < database_answers.size(); ++i)
+        steps.push_back(expect_box(L"UWAGA !!!", *questions[i], yes_no, database_answers[i], BoxOwner::dialog));
+    steps.push_back(owned_box(final_message, {IDOK}, IDOK));
+    return steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)};
+}
+
+const Scenario closing = {press(IDC_CLOSE_BUTTON), expect_exit(0)};
+
+// ---- What is read back -----------------------------------------------------
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::set<std::wstring> tree(const std::wstring& directory)
+{
+    std::set<std::wstring> found;
+    std::error_code none;
+    for (const auto& entry : fs::recursive_directory_iterator(directory, none))
+        found.insert(fs::relative(entry.path(), directory).wstring());
+    return found;
+}
+
+std::vector<char> file_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<char> payload_bytes(const wchar_t* resource)
+{
+    return file_bytes(fs::path(VELKARIS_PAYLOAD_FILES) / resource);
+}
+
+void write_file(const std::wstring& path, const std::string& content)
+{
+    std::ofstream(fs::path(path), std::ios::binary) << content;
+}
+
+// Relative paths of what an installation of the kind puts into its directory.
+std::set<std::wstring> installed_files(InstallType kind)
+{
+    std::set<std::wstring> files;
+    for (const PayloadItem& item : payload_catalogue) {
+        if (!payload_taken_by(item, kind))
+            continue;
+        const std::wstring subdirectory = item.subdirectory_w;
+        if (!subdirectory.empty())
+            files.insert(subdirectory);
+        files.insert(subdirectory.empty() ? item.file_name_w : subdirectory + L"\\" + item.file_name_w);
+    }
+    if (kind != INSTALL_TEST)
+        files.insert(L"velkaris.cfg");
+    return files;
+}
+
+std::wstring special_folder(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    special_folder_path(csidl, path);
+    return path;
+}
+
+std::wstring desktop_link() { return special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"; }
+std::wstring group_folder() { return special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product; }
+
+// A link's target and working directory, read through the shell-link object.
+std::wstring link_view(const std::wstring& path)
+{
+    ScopedCom<IShellLinkW> link;
+    ScopedCom<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.out())) || FAILED(file->Load(path.c_str(), STGM_READ)))
+        return L"(no link)";
+    wchar_t target[MAX_PATH] = {};
+    link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+    wchar_t directory[MAX_PATH] = {};
+    link->GetWorkingDirectory(directory, MAX_PATH);
+    return std::wstring(target) + L" | " + directory;
+}
+
+struct RecordValue {
+    bool present = false;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+RecordValue record_value(const wchar_t* name)
+{
+    ScopedKey key;
+    RecordValue value;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
+        return value;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key.get(), name, nullptr, &value.type, nullptr, &bytes) != ERROR_SUCCESS)
+        return value;
+    value.data.resize(bytes);
+    value.present = RegQueryValueExW(key.get(), name, nullptr, &value.type, value.data.data(), &bytes) == ERROR_SUCCESS;
+    return value;
+}
+
+bool record_exists()
+{
+    ScopedKey key;
+    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) == ERROR_SUCCESS;
+}
+
+// The record's values and subkeys, counted; nothing when there is no record.
+std::pair<DWORD, DWORD> record_size()
+{
+    ScopedKey key;
+    DWORD subkeys = 0, values = 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
+        return {0, 0};
+    RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                     nullptr, nullptr);
+    return {subkeys, values};
+}
+
+// velkaris.cfg as it must be: the defaults, the two connection texts and the
+// screen field of the size the installer saw.
+std::vector<char> expected_configuration(const std::string& server_prefix, const std::string& database_path,
+                                         bool large)
+{
+    AppConfigRecord record;
+    app_config_defaults(record);
+    std::copy(server_prefix.begin(), server_prefix.end(), record.bytes + server_prefix_offset);
+    std::copy(database_path.begin(), database_path.end(), record.bytes + database_path_offset);
+    record.bytes[large_screen_offset] = large ? 0x01 : 0xFF;
+    record.bytes[large_screen_offset + 1] = large ? 0x00 : 0xFF;
+    return std::vector<char>(record.bytes, record.bytes + sizeof record.bytes);
+}
+
+// Text as the installer writes it into velkaris.cfg: in the ANSI code page.
+std::string ansi(const std::wstring& text)
+{
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
+    return result;
+}
+
+class InstallProcess : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        clean_system();
+        scratch = fresh_scratch_directory(L"install-process");
+        // The directory field turns what is typed into capitals. (Polish
+        // letters would need a Polish locale on the test machine for Wine to
+        // name the directory on disk.)
+        directory = scratch + L"\\Kadry i place";
+        CharUpperW(directory.data());
+    }
+    void TearDown() override
+    {
+        clean_system();
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+    // Whatever an installation left: the record, the desktop link and the
+    // whole program group.
+    static void clean_system()
+    {
+        delete_install_record();
+        delete_shortcut(L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY);
+        delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
+    }
+
+    std::wstring file(const wchar_t* name) const { return directory + L"\\" + name; }
+
+    // The record, the three links and the files of a completed installation.
+    void expect_installed(InstallType kind)
+    {
+        EXPECT_EQ(tree(directory), installed_files(kind));
+        for (const PayloadItem& item : payload_catalogue) {
+            if (!payload_taken_by(item, kind))
+                continue;
+            const fs::path path = fs::path(directory) / item.subdirectory_w / item.file_name_w;
+            EXPECT_TRUE(file_bytes(path) == payload_bytes(item.resource_w)) << path.string();
+        }
+
+        const RecordValue katalog = record_value(L"Katalog");
+        ASSERT_TRUE(katalog.present);
+        EXPECT_EQ(katalog.type, DWORD(REG_SZ));
+        EXPECT_EQ(katalog.data.size(), (directory.size() + 1) * sizeof(wchar_t));
+        EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(katalog.data.data())), directory);
+        const RecordValue password = record_value(L"Password");
+        ASSERT_TRUE(password.present);
+        EXPECT_EQ(password.type, DWORD(REG_SZ));
+        EXPECT_EQ(password.data, (std::vector<BYTE>{0, 0}));
+        EXPECT_EQ(record_size(), (std::pair<DWORD, DWORD>{0, 2})) << "no subkeys, no other values";
+
+        const std::wstring application = file(L"velkaris.exe") + L" | " + directory;
+        EXPECT_EQ(link_view(desktop_link()), application);
+        EXPECT_EQ(link_view(group_folder() + L"\\Zodov a Zaded.lnk"), application);
+        EXPECT_EQ(link_view(group_folder() + L"\\Pomoc.lnk"), file(L"place.chm") + L" | " + directory);
+    }
+
+    // Record and links gone: what every removal leaves, whatever files stay.
+    void expect_removed_from_system()
+    {
+        EXPECT_FALSE(record_exists());
+        EXPECT_FALSE(exists(desktop_link()));
+        EXPECT_FALSE(exists(group_folder() + L"\\Zodov a Zaded.lnk"));
+        EXPECT_FALSE(exists(group_folder() + L"\\Pomoc.lnk"));
+    }
+
+    std::wstring scratch, directory;
+};
+
+// ---- Installation ----------------------------------------------------------
+
+TEST_F(InstallProcess, AFirstInstallationOfEachKindWritesItsFilesLinksRecordAndConfiguration)
+{
+    const struct {
+        InstallKind kind;
+        const VirtualDesktop* screen;
+        std::string server_prefix; // velkaris.cfg; empty: none for the kind
+        std::string database_path;
+    } cases[] = {
+        {server_kind, &small_screen, "localhost:", "localhost:" + ansi(directory)},
+        {client_kind, &large_screen, "serwer-kadry:", "serwer-kadry:D:\\DANE"},
+        {{"client, a name ending in a colon", 1, INSTALL_CLIENT, L"SRV:", L"\\\\KADRY\\BAZY"},
+         &small_screen, "SRV:", "SRV:\\\\KADRY\\BAZY"},
+        {test_kind, &large_screen, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        TearDown();
+        SetUp();
+        {
+            DrivenProcess installer(VELKARIS_SETUP_EXE, *c.screen);
+            ASSERT_TRUE(installer.started());
+            expect_played(installer, installation(directory, c.kind) + closing);
+        }
+        expect_installed(c.kind.type);
+        if (c.server_prefix.empty()) {
+            EXPECT_FALSE(exists(file(L"velkaris.cfg")));
+            continue;
+        }
+        const std::vector<char> configuration = file_bytes(file(L"velkaris.cfg"));
+        ASSERT_EQ(configuration.size(), 4096u);
+        EXPECT_TRUE(configuration ==
+                    expected_configuration(c.server_prefix, c.database_path, c.screen == &large_screen));
+        const bool large = c.screen == &large_screen;
+        EXPECT_EQ(uint8_t(configuration[3540]), large ? 0x01 : 0xFF);
+        EXPECT_EQ(uint8_t(configuration[3541]), large ? 0x00 : 0xFF);
+        EXPECT_STREQ(configuration.data(), c.server_prefix.c_str());
+        EXPECT_STREQ(configuration.data() + 256, c.database_path.c_str());
+    }
+}
+
+TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
+{
+    const std::wstring existing = scratch + L"\\ISTNIEJE";
+    ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
+    const std::wstring overlong_directory = L"C:\\" + std::wstring(297, L'P'); // too long for velkaris.cfg
+    std::wstring unreachable = scratch + L"\\NIE MA\\PROGRAM";
+    CharUpperW(unreachable.data());
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(
+        installer,
+        Scenario{expect_focus(IDC_INSTALL_DIR),
+         // The acceptance box is checked first.
+         press(IDC_INSTALL_BUTTON), owned_box(acceptance_missing, {IDOK}, IDOK),
+         tick(IDC_LICENCE_ACCEPTED), type(IDC_INSTALL_DIR, directory),
+         // The kind is taken before the confirmation; declining keeps it, as
+         // a run with no row selected then shows.
+         select_row(IDC_INSTALL_TYPE, 1), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDNO),
+         select_row(IDC_INSTALL_TYPE, -1), expect_row(IDC_INSTALL_TYPE, -1), press(IDC_INSTALL_BUTTON),
+         owned_box(install_question, yes_no, IDYES), owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK),
+         expect_focus(IDC_SERVER_NAME),
+         type(IDC_SERVER_NAME, L"SRV"), type(IDC_SERVER_DIR, L""), press(IDC_INSTALL_BUTTON),
+         owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nie wypełniona: nazwa Katalogu na Serwerze ...", {IDOK}, IDOK), expect_focus(IDC_SERVER_DIR),
+         // A server name with no room for its ":", and texts too long for velkaris.cfg.
+         type(IDC_SERVER_NAME, std::wstring(255, L'S')), type(IDC_SERVER_DIR, L"D:\\DANE"),
+         press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nazwa Serwera jest zbyt długa ...", {IDOK}, IDOK), expect_focus(IDC_SERVER_NAME),
+         type(IDC_SERVER_NAME, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY"),
+         type(IDC_SERVER_DIR, std::wstring(255, L'D')),
+         press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...", {IDOK}, IDOK),
+         expect_focus(IDC_SERVER_DIR),
+         select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, overlong_directory), press(IDC_INSTALL_BUTTON),
+         owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nazwa Katalogu programu jest zbyt długa ...", {IDOK}, IDOK), expect_focus(IDC_INSTALL_DIR),
+         // Tab takes the focus away before the field is emptied.
+         key(IDC_INSTALL_DIR, VK_TAB), expect_focus(IDC_INSTALL_TYPE),
+         type(IDC_INSTALL_DIR, L""), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nie wypełniona: nazwa Katalogu programu ...", {IDOK}, IDOK), expect_focus(IDC_INSTALL_DIR),
+         // The test version's question declined; the kind is kept again.
+         type(IDC_INSTALL_DIR, directory), select_row(IDC_INSTALL_TYPE, 2), press(IDC_INSTALL_BUTTON),
+         owned_box(install_question, yes_no, IDYES), owned_box(test_question, yes_no, IDNO),
+         select_row(IDC_INSTALL_TYPE, -1), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+         owned_box(test_question, yes_no, IDNO),
+         // An existing directory declined.
+         select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, existing), press(IDC_INSTALL_BUTTON),
+         owned_box(install_question, yes_no, IDYES), owned_box(existing_directory_question, yes_no, IDNO),
+         // Only the last component is created.
+         type(IDC_INSTALL_DIR, unreachable), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nie można utworzyć katalogu: " + unreachable + L" ...", {IDOK}, IDOK),
+         expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)} +
+            closing);
+
+    EXPECT_FALSE(exists(directory));
+    EXPECT_FALSE(exists(overlong_directory));
+    EXPECT_FALSE(exists(scratch + L"\\NIE MA"));
+    EXPECT_TRUE(tree(existing).empty());
+    EXPECT_FALSE(record_exists());
+    EXPECT_FALSE(exists(desktop_link()));
+    EXPECT_FALSE(exists(group_folder()));
+}
+
+TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installation(directory, server_kind) + closing);
+    }
+    write_file(file(L"firma.fdb"), "dane kadrowe firmy");
+    write_file(file(L"demo.fdb"), "stara");
+    write_file(file(L"_firmy.fdb"), "stara");
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    expect_played(installer,
+                  Scenario{expect_text(IDC_INSTALL_DIR, directory), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
+                           expect_enabled(IDC_UNINSTALL_BUTTON)} +
+                      installation(directory, server_kind, true) + closing);
+    EXPECT_EQ(file_bytes(file(L"firma.fdb")), (std::vector<char>{'d', 'a', 'n', 'e', ' ', 'k', 'a', 'd', 'r', 'o',
+                                                                 'w', 'e', ' ', 'f', 'i', 'r', 'm', 'y'}));
+    EXPECT_TRUE(file_bytes(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
+    EXPECT_TRUE(file_bytes(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
+    EXPECT_EQ(tree(directory), installed_files(INSTALL_SERVER));
+}
+
+TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)
+{
+    DrivenProcess installer(VELKARIS_SETUP_NO_DEMO_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, {type(IDC_INSTALL_DIR, directory), tick(IDC_LICENCE_ACCEPTED),
+                              press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+                              owned_box(L"Nie można załadować zasobu: DEMO ...", {IDOK}, IDOK),
+                              expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON),
+                              press(IDC_CLOSE_BUTTON), expect_exit(0)});
+    // The files before it stay; nothing after it is written.
+    EXPECT_EQ(tree(directory), (std::set<std::wstring>{L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm",
+                                                       L"licencja.txt", L"_firmy.fdb"}));
+    EXPECT_FALSE(record_exists());
+    EXPECT_FALSE(exists(desktop_link()));
+    EXPECT_FALSE(exists(group_folder() + L"\\Zodov a Zaded.lnk"));
+    EXPECT_FALSE(exists(group_folder() + L"\\Pomoc.lnk"));
+    EXPECT_TRUE(exists(group_folder())) << "the group folder is made with the directory";
+}
+
+// ---- Removal ---------------------------------------------------------------
+
+TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
+{
+    const struct {
+        const char* row;
+        InstallKind kind; // the client kind has no firma.fdb
+        std::vector<int> answers;
+        bool held_open; // firma.fdb open in this process: its deletion fails
+        bool database_kept;
+        bool directory_kept;
+        std::wstring final_message;
+    } rows[] = {
+        {"absent", client_kind, {}, false, false, false, removal_done},
+        {"first answer No", server_kind, {IDNO}, false, true, true, removal_done},
+        {"second answer No", test_kind, {IDYES, IDNO}, false, true, true, removal_done},
+        {"deleted", server_kind, {IDYES, IDYES}, false, false, false, removal_done},
+        {"deletion fails", server_kind, {IDYES, IDYES}, true, true, true, removal_incomplete},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        TearDown();
+        SetUp();
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer, installation(directory, row.kind));
+        ScopedFile database;
+        if (row.held_open)
+            database.reset(CreateFileW(file(L"firma.fdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_EQ(bool(database), row.held_open);
+        expect_played(installer, removal(row.answers, row.final_message));
+        database.reset();
+        expect_played(installer, closing);
+
+        EXPECT_EQ(exists(file(L"firma.fdb")), row.database_kept);
+        EXPECT_EQ(exists(directory), row.directory_kept);
+        const std::set<std::wstring> left = row.database_kept ? std::set<std::wstring>{L"firma.fdb"}
+                                                              : std::set<std::wstring>{};
+        EXPECT_EQ(tree(directory), left);
+        expect_removed_from_system();
+        EXPECT_FALSE(exists(group_folder()));
+    }
+}
+
+TEST_F(InstallProcess, AListedFileHeldOpenIsReportedAndTheRestIsRemovedAllTheSame)
+{
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, installation(directory, server_kind));
+    {
+        ScopedFile held(CreateFileW(file(L"lumora.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        expect_played(installer, removal({IDNO}, removal_incomplete));
+    }
+    expect_played(installer, closing);
+    EXPECT_EQ(tree(directory), (std::set<std::wstring>{L"lumora.dll", L"firma.fdb"}));
+    expect_removed_from_system();
+    EXPECT_FALSE(exists(group_folder()));
+}
+
+// A later run removes the recorded installation, whatever the directory field
+// has been edited to meanwhile.
+TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedField)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installation(directory, client_kind) + closing);
+    }
+    const std::wstring elsewhere = scratch + L"\\INNY";
+    ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
+    write_file(elsewhere + L"\\velkaris.exe", "inny program");
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory), type(IDC_INSTALL_DIR, elsewhere)} +
+                                 removal({}, removal_done) + closing);
+    EXPECT_FALSE(exists(directory));
+    EXPECT_TRUE(exists(elsewhere + L"\\velkaris.exe"));
+    expect_removed_from_system();
+}
+
+// A refused update leaves the field's text as the program directory; removal
+// then touches nothing and says why.
+TEST_F(InstallProcess, RemovalRefusesAProgramDirectoryThatIsNotAUsableFullPath)
+{
+    const std::wstring overlong = L"C:\\" + std::wstring(490, L'D');
+    const auto refused_update = [](const std::wstring& text, const std::wstring& warning) {
+        Scenario steps{type(IDC_INSTALL_DIR, text), press(IDC_INSTALL_BUTTON),
+                       owned_box(update_question, yes_no, IDYES)};
+        steps.push_back(warning.empty() ? owned_box(existing_directory_question, yes_no, IDNO)
+                                        : owned_box(warning, {IDOK}, IDOK));
+        return steps;
+    };
+    const auto refused_removal = [](const std::wstring& message) {
+        return Scenario{press(IDC_UNINSTALL_BUTTON), owned_box(removal_question, yes_no, IDYES),
+                        owned_box(message + L"\nDeinstalacja nie została wykonana.", {IDOK}, IDOK),
+                        expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)};
+    };
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer,
+                  installation(directory, client_kind) +
+                      refused_update(L"", L"Nie wypełniona: nazwa Katalogu programu ...") +
+                      refused_removal(L"Nie wypełniona: nazwa Katalogu programu ...") +
+                      // "." exists: the update stops at the existing directory's question.
+                      refused_update(L".", L"") +
+                      refused_removal(L"Katalog programu \".\" nie jest pełną ścieżką ...") +
+                      refused_update(overlong, L"Nazwa Katalogu programu jest zbyt długa ...") +
+                      refused_removal(L"Nazwa Katalogu programu jest zbyt długa ...") + closing);
+    expect_installed(INSTALL_CLIENT);
+}
+
+TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMayFollow)
+{
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, installation(directory, client_kind));
+    write_file(file(L"moje notatki.txt"), "notatki");
+    const std::wstring foreign_target = scratch + L"\\inny.exe";
+    ASSERT_EQ(create_shortcut(foreign_target.c_str(), program_group_name, L"Inny program", CSIDL_COMMON_PROGRAMS), 1);
+
+    expect_played(installer, removal({}, removal_done));
+    EXPECT_EQ(tree(directory), std::set<std::wstring>{L"moje notatki.txt"});
+    expect_removed_from_system();
+    EXPECT_EQ(link_view(group_folder() + L"\\Inny program.lnk"), foreign_target + L" | " + scratch);
+
+    // The same dialog installs again, into the directory that stayed.
+    expect_played(installer,
+                  Scenario{press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+                           owned_box(existing_directory_question, yes_no, IDYES), owned_box(success_both, {IDOK}, IDOK),
+                           expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)} +
+                      closing);
+    EXPECT_EQ(tree(directory), (installed_files(INSTALL_CLIENT) + std::set<std::wstring>{L"moje notatki.txt"}));
+}
+
+} // namespace
