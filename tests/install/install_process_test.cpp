@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/disk_view.h"
 #include "common/process_driver.h"
 #include "common/scenario.h"
 #include "common/scratch_directory.h"
@@ -149,21 +150,6 @@ const Scenario closing = {press(IDC_CLOSE_BUTTON), expect_exit(0)};
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::set<std::wstring> tree(const std::wstring& directory)
-{
-    std::set<std::wstring> found;
-    std::error_code none;
-    for (const auto& entry : fs::recursive_directory_iterator(directory, none))
-        found.insert(fs::relative(entry.path(), directory).wstring());
-    return found;
-}
-
-std::vector<char> file_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<char> payload_bytes(const wchar_t* resource)
 {
     return file_bytes(fs::path(VELKARIS_PAYLOAD_FILES) / resource);
@@ -191,30 +177,8 @@ std::set<std::wstring> installed_files(InstallType kind)
     return files;
 }
 
-std::wstring special_folder(int csidl)
-{
-    wchar_t path[MAX_PATH] = {};
-    special_folder_path(csidl, path);
-    return path;
-}
-
 std::wstring desktop_link() { return special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"; }
 std::wstring group_folder() { return special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product; }
-
-// A link's target and working directory, read through the shell-link object.
-std::wstring link_view(const std::wstring& path)
-{
-    ScopedCom<IShellLinkW> link;
-    ScopedCom<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.out())) || FAILED(file->Load(path.c_str(), STGM_READ)))
-        return L"(no link)";
-    wchar_t target[MAX_PATH] = {};
-    link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
-    wchar_t directory[MAX_PATH] = {};
-    link->GetWorkingDirectory(directory, MAX_PATH);
-    return std::wstring(target) + L" | " + directory;
-}
 
 struct RecordValue {
     bool present = false;
@@ -310,7 +274,7 @@ protected:
     // The record, the three links and the files of a completed installation.
     void expect_installed(InstallType kind)
     {
-        EXPECT_EQ(tree(directory), installed_files(kind));
+        EXPECT_EQ(directory_tree(directory), installed_files(kind));
         for (const PayloadItem& item : payload_catalogue) {
             if (!payload_taken_by(item, kind))
                 continue;
@@ -447,7 +411,7 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
     EXPECT_FALSE(exists(directory));
     EXPECT_FALSE(exists(overlong_directory));
     EXPECT_FALSE(exists(scratch + L"\\NIE MA"));
-    EXPECT_TRUE(tree(existing).empty());
+    EXPECT_TRUE(directory_tree(existing).empty());
     EXPECT_FALSE(record_exists());
     EXPECT_FALSE(exists(desktop_link()));
     EXPECT_FALSE(exists(group_folder()));
@@ -472,7 +436,7 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
                                                                  'w', 'e', ' ', 'f', 'i', 'r', 'm', 'y'}));
     EXPECT_TRUE(file_bytes(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
     EXPECT_TRUE(file_bytes(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
-    EXPECT_EQ(tree(directory), installed_files(INSTALL_SERVER));
+    EXPECT_EQ(directory_tree(directory), installed_files(INSTALL_SERVER));
 }
 
 TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)
@@ -485,7 +449,7 @@ TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigu
                               expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON),
                               press(IDC_CLOSE_BUTTON), expect_exit(0)});
     // The files before it stay; nothing after it is written.
-    EXPECT_EQ(tree(directory), (std::set<std::wstring>{L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm",
+    EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm",
                                                        L"licencja.txt", L"_firmy.fdb"}));
     EXPECT_FALSE(record_exists());
     EXPECT_FALSE(exists(desktop_link()));
@@ -533,7 +497,7 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
         EXPECT_EQ(exists(directory), row.directory_kept);
         const std::set<std::wstring> left = row.database_kept ? std::set<std::wstring>{L"firma.fdb"}
                                                               : std::set<std::wstring>{};
-        EXPECT_EQ(tree(directory), left);
+        EXPECT_EQ(directory_tree(directory), left);
         expect_removed_from_system();
         EXPECT_FALSE(exists(group_folder()));
     }
@@ -551,7 +515,7 @@ TEST_F(InstallProcess, AListedFileHeldOpenIsReportedAndTheRestIsRemovedAllTheSam
         expect_played(installer, removal({IDNO}, removal_incomplete));
     }
     expect_played(installer, closing);
-    EXPECT_EQ(tree(directory), (std::set<std::wstring>{L"lumora.dll", L"firma.fdb"}));
+    EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"lumora.dll", L"firma.fdb"}));
     expect_removed_from_system();
     EXPECT_FALSE(exists(group_folder()));
 }
@@ -618,7 +582,7 @@ TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMay
     ASSERT_EQ(create_shortcut(foreign_target.c_str(), program_group_name, L"Inny program", CSIDL_COMMON_PROGRAMS), 1);
 
     expect_played(installer, removal({}, removal_done));
-    EXPECT_EQ(tree(directory), std::set<std::wstring>{L"moje notatki.txt"});
+    EXPECT_EQ(directory_tree(directory), std::set<std::wstring>{L"moje notatki.txt"});
     expect_removed_from_system();
     EXPECT_EQ(link_view(group_folder() + L"\\Inny program.lnk"), foreign_target + L" | " + scratch);
 
@@ -628,7 +592,7 @@ TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMay
                            owned_box(existing_directory_question, yes_no, IDYES), owned_box(success_both, {IDOK}, IDOK),
                            expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)} +
                       closing);
-    EXPECT_EQ(tree(directory), (installed_files(INSTALL_CLIENT) + std::set<std::wstring>{L"moje notatki.txt"}));
+    EXPECT_EQ(directory_tree(directory), (installed_files(INSTALL_CLIENT) + std::set<std::wstring>{L"moje notatki.txt"}));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/disk_view.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
@@ -55,44 +56,9 @@ std::set<std::wstring> operator+(std::set<std::wstring> a, const std::set<std::w
     return a;
 }
 
-std::set<std::wstring> tree(const std::wstring& directory)
-{
-    std::set<std::wstring> found;
-    for (const auto& entry : fs::recursive_directory_iterator(directory))
-        found.insert(fs::relative(entry.path(), directory).wstring());
-    return found;
-}
-
-std::vector<char> file_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<char> payload_bytes(const wchar_t* resource)
 {
     return file_bytes(fs::path(VELKARIS_PAYLOAD_FILES) / resource);
-}
-
-std::wstring link_target(const std::wstring& path)
-{
-    ScopedCom<IShellLinkW> link;
-    ScopedCom<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.out())) || FAILED(file->Load(path.c_str(), STGM_READ)))
-        return L"(no link)";
-    wchar_t target[MAX_PATH] = {};
-    link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
-    wchar_t directory[MAX_PATH] = {};
-    link->GetWorkingDirectory(directory, MAX_PATH);
-    return std::wstring(target) + L" | " + directory;
-}
-
-std::wstring special_folder(int csidl)
-{
-    wchar_t path[MAX_PATH] = {};
-    special_folder_path(csidl, path);
-    return path;
 }
 
 INT_PTR CALLBACK plain_dialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
@@ -184,7 +150,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         run_install(dialog);
 
         EXPECT_EQ(installer_state.install_type, kind.type);
-        EXPECT_EQ(tree(directory), kind.files);
+        EXPECT_EQ(directory_tree(directory), kind.files);
         // The success message; for the server kind the Firebird server's
         // question follows it (answered No here).
         ASSERT_EQ(recorder.boxes.size(), kind.answers.size());
@@ -205,10 +171,10 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
                   payload_bytes(kind.type == INSTALL_TEST ? L"FBCLIENT" : L"FBCLIENT_SMALL"));
 
         const std::wstring exe_link = directory + L"\\velkaris.exe | " + directory;
-        EXPECT_EQ(link_target(special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"), exe_link);
+        EXPECT_EQ(link_view(special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"), exe_link);
         const std::wstring group = special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product;
-        EXPECT_EQ(link_target(group + L"\\Zodov a Zaded.lnk"), exe_link);
-        EXPECT_EQ(link_target(group + L"\\Pomoc.lnk"), directory + L"\\place.chm | " + directory);
+        EXPECT_EQ(link_view(group + L"\\Zodov a Zaded.lnk"), exe_link);
+        EXPECT_EQ(link_view(group + L"\\Pomoc.lnk"), directory + L"\\place.chm | " + directory);
 
         ScopedKey key;
         ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()), ERROR_SUCCESS);
@@ -304,7 +270,7 @@ TEST_F(Install, AnExistingDirectoryIsUsedOnlyWhenTheUserAgrees)
     recorder.script({IDYES, IDNO});
     run_install(dialog);
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, existing_directory_question}));
-    EXPECT_TRUE(tree(directory).empty());
+    EXPECT_TRUE(directory_tree(directory).empty());
     EXPECT_EQ(read_install_record(), 0);
 }
 
@@ -338,7 +304,7 @@ TEST_F(Install, AResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecor
     module_instance = setup_resources();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, L"Nie można załadować zasobu: FBCLIENT_SMALL ..."}));
     EXPECT_TRUE(fs::exists(directory)) << "the directory was made before the payload";
-    EXPECT_TRUE(tree(directory).empty());
+    EXPECT_TRUE(directory_tree(directory).empty());
     EXPECT_EQ(read_install_record(), 0);
     EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
     EXPECT_EQ(installer_state.installed, 0);

@@ -7,42 +7,18 @@
 
 #include <string>
 
-#include "support/scoped.h"
+#include "common/disk_view.h"
 
 namespace {
 
 std::wstring folder(int csidl)
 {
-    wchar_t path[MAX_PATH] = {};
-    EXPECT_EQ(special_folder_path(csidl, path), 1);
+    const std::wstring path = special_folder(csidl);
+    EXPECT_FALSE(path.empty());
     return path;
 }
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-struct LinkContents {
-    std::wstring target, working_directory;
-};
-
-// Reads a saved link back through the shell's own link object.
-LinkContents read_link(const std::wstring& path)
-{
-    LinkContents contents;
-    ScopedCom<IShellLinkW> link;
-    ScopedCom<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.out())) || FAILED(file->Load(path.c_str(), STGM_READ))) {
-        ADD_FAILURE() << "cannot read link";
-        return contents;
-    }
-    wchar_t text[MAX_PATH] = {};
-    link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
-    contents.target = text;
-    text[0] = 0;
-    link->GetWorkingDirectory(text, MAX_PATH);
-    contents.working_directory = text;
-    return contents;
-}
 
 const std::wstring test_group = L"Velkaris test group";
 
@@ -72,16 +48,14 @@ TEST_F(Shortcuts, LinksLandWhereTheirFolderGroupAndNameSay)
                               CSIDL_COMMON_PROGRAMS), 1);
     const std::wstring in_group = programs + L"\\" + test_group + L"\\Zodov a Zaded.lnk";
     ASSERT_TRUE(exists(in_group));
-    const LinkContents link = read_link(in_group);
-    EXPECT_EQ(link.target, L"C:\\RORURID\\velkaris.exe");
-    EXPECT_EQ(link.working_directory, L"C:\\RORURID");
+    EXPECT_EQ(link_view(in_group), L"C:\\RORURID\\velkaris.exe | C:\\RORURID");
     EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, test_group.c_str(), L"Zodov a Zaded"), 1);
 
     // An empty group is no group: the link sits in the folder itself.
     ASSERT_EQ(create_shortcut(L"C:\\velkaris.exe", L"", L"Velkaris link test", CSIDL_COMMON_DESKTOPDIRECTORY), 1);
     const std::wstring on_desktop = desktop + L"\\Velkaris link test.lnk";
     ASSERT_TRUE(exists(on_desktop));
-    EXPECT_EQ(read_link(on_desktop).working_directory, L"C:") << "a root target keeps no separator";
+    EXPECT_EQ(link_view(on_desktop), L"C:\\velkaris.exe | C:") << "a root target keeps no separator";
     EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, L"Velkaris link test"), 1);
 
     EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, test_group.c_str(), nullptr), 1) << "the group folder";
@@ -97,9 +71,9 @@ TEST_F(Shortcuts, TheSelfMarkerPointsAtTheRunningExecutable)
     directory_of(own, own_directory);
     for (const wchar_t* marker : {L"_this", L"_THIS", L"_This"}) {
         ASSERT_EQ(create_shortcut(marker, nullptr, L"Velkaris link test", CSIDL_COMMON_DESKTOPDIRECTORY), 1);
-        const LinkContents link = read_link(desktop + L"\\Velkaris link test.lnk");
-        EXPECT_EQ(_wcsicmp(link.target.c_str(), own), 0) << link.target;
-        EXPECT_EQ(link.working_directory, own_directory);
+        const std::wstring link = link_view(desktop + L"\\Velkaris link test.lnk");
+        const std::wstring expected = std::wstring(own) + L" | " + own_directory;
+        EXPECT_EQ(_wcsicmp(link.c_str(), expected.c_str()), 0) << testing::PrintToString(link);
     }
 }
 

@@ -1,0 +1,47 @@
+#include "common/disk_view.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "install/shortcuts.h"
+#include "support/scoped.h"
+
+std::set<std::wstring> directory_tree(const std::wstring& directory)
+{
+    std::set<std::wstring> found;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory, missing))
+        found.insert(std::filesystem::relative(entry.path(), directory).wstring());
+    return found;
+}
+
+std::vector<char> file_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::wstring special_folder(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    special_folder_path(csidl, path);
+    return path;
+}
+
+std::wstring link_view(const std::wstring& path)
+{
+    ScopedCom<IShellLinkW> link;
+    ScopedCom<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.out())) || FAILED(file->Load(path.c_str(), STGM_READ)))
+        return L"(no link)";
+    wchar_t target[MAX_PATH] = {};
+    link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+    wchar_t directory[MAX_PATH] = {};
+    link->GetWorkingDirectory(directory, MAX_PATH);
+    return std::wstring(target) + L" | " + directory;
+}

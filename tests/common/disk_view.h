@@ -1,0 +1,20 @@
+// What an installation left on disk, as tests compare it: file trees, file
+// bytes, special folders and shell links read back through the shell.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+// Every path below `directory`, relative to it; empty when it is missing.
+std::set<std::wstring> directory_tree(const std::wstring& directory);
+
+std::vector<char> file_bytes(const std::filesystem::path& path);
+
+// The special folder's path (CSIDL), as the installer resolves it.
+std::wstring special_folder(int csidl);
+
+// A link's target and working directory, read through the shell-link object,
+// as "target | directory"; "(no link)" when it cannot be read.
+std::wstring link_view(const std::wstring& path);
