@@ -75,10 +75,14 @@ std::optional<MessageBoxView> view_of_box(HWND box)
     return view;
 }
 
+// Waits for the program to answer. Not SMTO_ABORTIFHUNG: a program that has
+// just come back from a long wait (a pause, a setup program) counts as hung
+// until it next reads its queue, which is exactly when its new message box
+// appears, and the box would read as empty.
 LRESULT send(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, message, wparam, lparam, SMTO_ABORTIFHUNG, reply_ms, &result);
+    SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, reply_ms, &result);
     return LRESULT(result);
 }
 
