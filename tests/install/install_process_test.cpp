@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/expected_texts.h"
 #include "common/disk_view.h"
 #include "common/process_driver.h"
 #include "common/scenario.h"
@@ -29,46 +30,15 @@
 
 namespace {
 
+using namespace expected_texts;
+
 namespace fs = std::filesystem;
 
 const std::wstring caption = L"Instalator Velkaris - Zodov a Zaded";
-const std::wstring product = L"Velkaris - Zodov a Zaded";
 const std::vector<int> yes_no = {IDYES, IDNO};
 
 const std::wstring acceptance_missing = L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...";
-const std::wstring install_question = L"Zainstalować aplikację \"Velkaris - Zodov a Zaded\" ?";
-const std::wstring update_question =
-    L"Aplikacja \"Velkaris - Zodov a Zaded\" jest już zainstalowana na tym komputerze.\nDokonać aktualizacji ?";
-const std::wstring test_question =
-    L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n"
-    L"Nie instaluje ona prawdziwego serwera bazy danych Firebird,\n"
-    L"tylko tzw. jego wersję \"wbudowaną\" w formie biblioteki DLL.\n"
-    L"Nie jest to zatem bezpieczna dla danych technologia klient-serwer.\n"
-    L"Istnieje (aczkolwiek rzadko) ryzyko uszkodzenia bazy danych\n"
-    L"w razie awarii (zawieszenie programu lub Systemu).\n"
-    L"Nie zalecamy zatem tej opcji w celu prawdziwej pracy z naszym programem.\n\n"
-    L"Kontynuować instalację ?";
-const std::wstring existing_directory_question =
-    L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?";
-const std::wstring success_both =
-    L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie\noraz w grupie "
-    L"\"Start\\Programy\\Velkaris - Zodov a Zaded\".\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym "
-    L"programem co instalacji.";
-// The server kind ends by offering the Firebird server; these scenarios decline.
-const std::wstring firebird_question =
-    L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym komputerze.\n\n"
-    L"UWAGA:\n\n1. Przed instalacją serwera Firebird należy odinstalować ewentualną\njuż istniejącą starszą "
-    L"wersję serwera Firebird.\n\n2. W trakcie instalacji serwera Firebird wskazane jest zatwierdzanie\n"
-    L"wszystkiego krok po kroku, tak jak proponuje program instalacyjny.\n\nDokonać instalacji serwera Firebird ?";
 
-const std::wstring removal_question =
-    L"Aplikacja \"Velkaris - Zodov a Zaded\" zostanie usunięta z komputera ...\nKontynuować ?";
-const std::wstring database_question =
-    L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane kadrowo-płacowe Twojej "
-    L"firmy.\nUsunąć ten plik ?";
-const std::wstring database_confirmation = L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?";
-const std::wstring removal_done = L"Deinstalacja zakończona pomyślnie ...";
-const std::wstring removal_incomplete = L"Nie udało się usunąć wszystkich plików programu ...";
 
 // Screens of two sizes, each a Wine virtual desktop of its own: the work area
 // is at least 1200 x 720 on the large one only. Every scenario runs on one,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/expected_texts.h"
 #include "common/disk_view.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
@@ -27,20 +28,11 @@
 
 namespace {
 
+using namespace expected_texts;
+
 namespace fs = std::filesystem;
 
-const std::wstring product = L"Velkaris - Zodov a Zaded";
-const std::wstring install_question = L"Zainstalować aplikację \"Velkaris - Zodov a Zaded\" ?";
-const std::wstring update_question =
-    L"Aplikacja \"Velkaris - Zodov a Zaded\" jest już zainstalowana na tym komputerze.\nDokonać aktualizacji ?";
-const std::wstring existing_directory_question =
-    L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?";
-const std::wstring success_both =
-    L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie\noraz w grupie "
-    L"\"Start\\Programy\\Velkaris - Zodov a Zaded\".\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym "
-    L"programem co instalacji.";
 
-const std::wstring firebird_question_start = L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL";
 
 const std::set<std::wstring> application_files = {L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm",
                                                   L"licencja.txt"};
@@ -159,7 +151,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         EXPECT_EQ(recorder.boxes[success].text, success_both);
         EXPECT_EQ(recorder.boxes[success].style, UINT(MB_ICONINFORMATION));
         if (kind.type == INSTALL_SERVER) {
-            EXPECT_EQ(recorder.boxes.back().text.rfind(firebird_question_start, 0), 0u);
+            EXPECT_EQ(recorder.boxes.back().text, firebird_question);
         }
         for (const auto& box : recorder.boxes) {
             EXPECT_EQ(box.owner, dialog.window);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/expected_texts.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
@@ -20,15 +21,8 @@
 
 namespace {
 
-const std::wstring product = L"Velkaris - Zodov a Zaded";
-const std::wstring database_question =
-    L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane kadrowo-płacowe Twojej "
-    L"firmy.\nUsunąć ten plik ?";
-const std::wstring database_confirmation = L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?";
-const std::wstring removal_question =
-    L"Aplikacja \"Velkaris - Zodov a Zaded\" zostanie usunięta z komputera ...\nKontynuować ?";
-const std::wstring done = L"Deinstalacja zakończona pomyślnie ...";
-const std::wstring not_all = L"Nie udało się usunąć wszystkich plików programu ...";
+using namespace expected_texts;
+
 
 const std::vector<std::wstring> server_files = {
     L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm", L"licencja.txt",
@@ -138,7 +132,7 @@ TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
     install_files(all);
     recorder.script({IDYES, IDYES, IDYES});
     run_uninstall(dialog);
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, database_confirmation, done}));
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, database_confirmation, removal_done}));
     EXPECT_EQ(recorder.boxes[1].caption, L"UWAGA !!!");
     EXPECT_EQ(recorder.boxes[3].style, UINT(MB_ICONINFORMATION));
     EXPECT_FALSE(exists(directory));
@@ -173,7 +167,7 @@ TEST_F(Uninstall, TheCompanyDatabaseTable)
             recorder.script({answer});
         run_uninstall(dialog);
         EXPECT_EQ(recorder.boxes.size(), row.answers.size() + 2);
-        EXPECT_EQ(recorder.boxes.back().text, done);
+        EXPECT_EQ(recorder.boxes.back().text, removal_done);
         EXPECT_EQ(exists(directory + L"\\firma.fdb"), row.kept);
         EXPECT_EQ(exists(directory), !row.directory_removed);
         expect_not_installed_state();
@@ -191,7 +185,7 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreReportedAtTheEnd)
         recorder.script({IDYES, IDYES, IDYES});
         run_uninstall(dialog);
     }
-    EXPECT_EQ(recorder.boxes.back().text, not_all);
+    EXPECT_EQ(recorder.boxes.back().text, removal_incomplete);
     EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
     EXPECT_TRUE(exists(directory + L"\\firma.fdb"));
     EXPECT_FALSE(exists(directory + L"\\velkaris.exe"));
@@ -209,7 +203,7 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreReportedAtTheEnd)
         recorder.script({IDYES, IDNO});
         run_uninstall(dialog);
     }
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, not_all}));
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, removal_incomplete}));
     EXPECT_TRUE(exists(directory + L"\\lumora.dll"));
     expect_not_installed_state();
 }
@@ -221,7 +215,7 @@ TEST_F(Uninstall, WhatTheInstallerDidNotPutThereStays)
     ASSERT_EQ(create_shortcut(L"C:\\other.exe", program_group_name, L"Inny program", CSIDL_COMMON_PROGRAMS), 1);
     recorder.script({IDYES});
     run_uninstall(dialog);
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, done})) << "missing files are no failure";
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, removal_done})) << "missing files are no failure";
     EXPECT_TRUE(exists(directory + L"\\moje notatki.txt"));
     EXPECT_FALSE(exists(directory + L"\\velkaris.exe"));
     EXPECT_FALSE(exists(directory + L"\\intl"));

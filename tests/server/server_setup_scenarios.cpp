@@ -1,13 +1,9 @@
 #include "server_setup_scenarios.h"
 
+#include "common/expected_texts.h"
 #include "resources/dialog_ids.h"
 
 const std::wstring main_caption_text = L"Instalator Velkaris - Zodov a Zaded";
-const std::wstring firebird_question =
-    L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym komputerze.\n\n"
-    L"UWAGA:\n\n1. Przed instalacją serwera Firebird należy odinstalować ewentualną\njuż istniejącą starszą "
-    L"wersję serwera Firebird.\n\n2. W trakcie instalacji serwera Firebird wskazane jest zatwierdzanie\n"
-    L"wszystkiego krok po kroku, tak jak proponuje program instalacyjny.\n\nDokonać instalacji serwera Firebird ?";
 const std::wstring sixty_four_bit_question = L"Czy zainstalować serwer Firebird w wersji 64-bitowej ?";
 const std::wstring server_already_installed =
     L"UWAGA:\n\nSerwer Firebird SQL jest już zainstalowany na tym komputerze ...\n\nAby zainstalować go ponownie "
@@ -20,15 +16,8 @@ const std::wstring user_not_added = L"Nie można dodać użytkownika serwera: AD
 
 namespace {
 
-const std::wstring install_question = L"Zainstalować aplikację \"Velkaris - Zodov a Zaded\" ?";
-const std::wstring update_question =
-    L"Aplikacja \"Velkaris - Zodov a Zaded\" jest już zainstalowana na tym komputerze.\nDokonać aktualizacji ?";
-const std::wstring existing_directory_question =
-    L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?";
-const std::wstring installed_with_both_links =
-    L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie\noraz w grupie "
-    L"\"Start\\Programy\\Velkaris - Zodov a Zaded\".\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym "
-    L"programem co instalacji.";
+using namespace expected_texts;
+
 
 Step ask(const std::wstring& text, int answer)
 {
@@ -51,13 +40,13 @@ Scenario install_application(const std::wstring& program_directory)
             tick(IDC_LICENCE_ACCEPTED),
             press(IDC_INSTALL_BUTTON),
             ask(install_question, IDYES),
-            acknowledge(installed_with_both_links)};
+            acknowledge(success_both)};
 }
 
 Scenario update_application()
 {
     return {expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), press(IDC_INSTALL_BUTTON), ask(update_question, IDYES),
-            ask(existing_directory_question, IDYES), acknowledge(installed_with_both_links)};
+            ask(existing_directory_question, IDYES), acknowledge(success_both)};
 }
 
 Step ask_firebird(int answer) { return ask(firebird_question, answer); }

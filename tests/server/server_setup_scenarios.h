@@ -8,7 +8,6 @@
 #include "common/scenario.h"
 
 extern const std::wstring main_caption_text;
-extern const std::wstring firebird_question;
 extern const std::wstring sixty_four_bit_question;
 extern const std::wstring server_already_installed;
 extern const std::wstring server_installed;
