@@ -5,6 +5,7 @@
 #include "build_settings.h"
 #include "firebird/fb_client_api.h"
 #include "firebird/fb_status.h"
+#include "firebird/service_codes.h"
 #include "firebird/service_requests.h"
 #include "firebird/user_reply.h"
 #include "shell/installer_state.h"
@@ -12,6 +13,8 @@
 #include "support/text.h"
 
 namespace {
+
+using namespace service_code;
 
 constexpr const wchar_t* sysdba_password = L"" VELKARIS_SYSDBA_PASSWORD_TEXT;
 constexpr const wchar_t* administrator_password = L"" VELKARIS_ADMINISTRATOR_PASSWORD_TEXT;
@@ -24,7 +27,6 @@ static_assert(sizeof(VELKARIS_ADMINISTRATOR_PASSWORD_TEXT) - 1 <= 60,
 constexpr const wchar_t* server_host = L"localhost:";
 constexpr const wchar_t* sysdba_user = L"SYSDBA";
 constexpr const wchar_t* looked_up_user = L"ADMINISTRATOR";
-constexpr char isc_info_svc_get_users = 68;
 constexpr unsigned short reply_size = 32768;
 
 template <size_t Capacity>

@@ -1,20 +1,11 @@
 #include "firebird/service_requests.h"
 
+#include "firebird/service_codes.h"
 #include "support/format.h"
 
 namespace {
 
-constexpr unsigned char isc_spb_version = 2;
-constexpr unsigned char isc_spb_current_version = 2;
-constexpr unsigned char isc_spb_user_name = 28;
-constexpr unsigned char isc_spb_password = 29;
-constexpr unsigned char isc_action_svc_add_user = 4;
-constexpr unsigned char isc_action_svc_display_user = 7;
-constexpr unsigned char isc_spb_sec_username = 7;
-constexpr unsigned char isc_spb_sec_password = 8;
-constexpr unsigned char isc_spb_sec_firstname = 10;
-constexpr unsigned char isc_spb_sec_middlename = 11;
-constexpr unsigned char isc_spb_sec_lastname = 12;
+using namespace service_code;
 
 } // namespace
 

@@ -5,18 +5,12 @@
 
 #include "firebird/fb_client_api.h"
 #include "firebird/server_user.h"
+#include "firebird/service_codes.h"
 #include "support/text.h"
 
 namespace {
 
-constexpr unsigned char isc_info_end = 1;
-constexpr unsigned char isc_info_svc_get_users = 68;
-constexpr unsigned char isc_spb_sec_userid = 5;
-constexpr unsigned char isc_spb_sec_groupid = 6;
-constexpr unsigned char isc_spb_sec_username = 7;
-constexpr unsigned char isc_spb_sec_firstname = 10;
-constexpr unsigned char isc_spb_sec_middlename = 11;
-constexpr unsigned char isc_spb_sec_lastname = 12;
+using namespace service_code;
 
 constexpr size_t text_buffer_size = 64;
 constexpr size_t middle_part_buffer_size = 32;
