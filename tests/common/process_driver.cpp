@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int message_box_text_id = 0xFFFF;
-constexpr DWORD reply_ms = 5000;
 
 struct Search {
     DWORD process_id; // 0: any process (a virtual desktop of our own)
@@ -36,19 +35,17 @@ BOOL CALLBACK consider(HWND window, LPARAM lparam)
 HWND search_until(DWORD process_id, HDESK desktop, bool (*accept)(HWND, const void*), const void* context,
                   DWORD timeout_ms)
 {
-    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-    for (;;) {
-        Search search{process_id, accept, context, nullptr};
-        if (desktop)
-            EnumDesktopWindows(desktop, consider, reinterpret_cast<LPARAM>(&search));
-        else
-            EnumWindows(consider, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        if (GetTickCount64() >= deadline)
-            return nullptr;
-        Sleep(50);
-    }
+    Search search{process_id, accept, context, nullptr};
+    wait_until(
+        [&] {
+            if (desktop)
+                EnumDesktopWindows(desktop, consider, reinterpret_cast<LPARAM>(&search));
+            else
+                EnumWindows(consider, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeout_ms);
+    return search.found;
 }
 
 bool has_control(HWND window, const void* id)
@@ -82,15 +79,8 @@ std::optional<MessageBoxView> view_of_box(HWND box)
 LRESULT send(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, reply_ms, &result);
+    SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, state_wait_ms, &result);
     return LRESULT(result);
-}
-
-// A control a person can use: there, shown and enabled.
-HWND usable_control(HWND dialog, int id)
-{
-    HWND control = GetDlgItem(dialog, id);
-    return control && is_shown(control) && IsWindowEnabled(control) ? control : nullptr;
 }
 
 void notify_parent(HWND dialog, int id, WORD code)
@@ -175,11 +165,12 @@ HWND DrivenProcess::wait_for(bool (*accept)(HWND, const void*), const void* cont
 
     const ULONGLONG deadline = GetTickCount64() + timeout_ms;
     HDESK desktop = nullptr;
-    while (!(desktop = OpenDesktopW(desktop_.c_str(), 0, FALSE, DESKTOP_ENUMERATE | DESKTOP_READOBJECTS))) {
-        if (GetTickCount64() >= deadline)
-            return nullptr;
-        Sleep(50);
-    }
+    const auto opened = [&] {
+        desktop = OpenDesktopW(desktop_.c_str(), 0, FALSE, DESKTOP_ENUMERATE | DESKTOP_READOBJECTS);
+        return desktop != nullptr;
+    };
+    if (!wait_until(opened, timeout_ms))
+        return nullptr;
     const ULONGLONG now = GetTickCount64();
     HWND found = search_until(program_id_, desktop, accept, context, DWORD(deadline > now ? deadline - now : 0));
     CloseDesktop(desktop);
@@ -220,7 +211,7 @@ std::optional<MessageBoxView> wait_for_message_box(DWORD process_id, DWORD timeo
 
 bool press_button(HWND window, int button_id)
 {
-    if (!usable_control(window, button_id))
+    if (!wait_usable_control(window, button_id))
         return false;
     // Posted, as a click is: the press may open a modal box of its own.
     notify_parent(window, button_id, BN_CLICKED);
@@ -236,7 +227,7 @@ void press_close_box(HWND window)
 
 bool type_text(HWND dialog, int edit_id, const std::wstring& text)
 {
-    HWND edit = usable_control(dialog, edit_id);
+    HWND edit = wait_usable_control(dialog, edit_id);
     if (!edit)
         return false;
     send(edit, EM_SETSEL, 0, -1); // what is typed replaces what was there
@@ -249,7 +240,7 @@ bool type_text(HWND dialog, int edit_id, const std::wstring& text)
 
 bool press_key(HWND dialog, int control_id, UINT virtual_key)
 {
-    HWND control = usable_control(dialog, control_id);
+    HWND control = wait_usable_control(dialog, control_id);
     if (!control)
         return false;
     const UINT scan = MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC);
@@ -261,7 +252,7 @@ bool press_key(HWND dialog, int control_id, UINT virtual_key)
 
 bool select_combo_row(HWND dialog, int combo_id, int row)
 {
-    HWND combo = usable_control(dialog, combo_id);
+    HWND combo = wait_usable_control(dialog, combo_id);
     if (!combo || send(combo, CB_SETCURSEL, row) != row)
         return false;
     notify_parent(dialog, combo_id, CBN_SELCHANGE);
@@ -271,7 +262,7 @@ bool select_combo_row(HWND dialog, int combo_id, int row)
 
 bool set_check(HWND dialog, int check_id, bool checked)
 {
-    HWND box = usable_control(dialog, check_id);
+    HWND box = wait_usable_control(dialog, check_id);
     if (!box)
         return false;
     if (is_checked(dialog, check_id) == checked)
@@ -282,9 +273,22 @@ bool set_check(HWND dialog, int check_id, bool checked)
     return true;
 }
 
-// Messages sent from another thread are taken up before posted ones, at the
-// target's next look at its queue; the second sent message can only be taken
-// up after whatever that look returned has been dispatched.
+HWND usable_control(HWND dialog, int control_id)
+{
+    HWND control = GetDlgItem(dialog, control_id);
+    if (!control || !is_shown(control) || !IsWindowEnabled(control))
+        return nullptr;
+    // A modal box disables its owner: the owner's controls cannot be clicked.
+    return IsWindowEnabled(GetAncestor(control, GA_ROOT)) ? control : nullptr;
+}
+
+HWND wait_usable_control(HWND dialog, int control_id)
+{
+    HWND control = nullptr;
+    wait_until([&] { return (control = usable_control(dialog, control_id)) != nullptr; });
+    return control;
+}
+
 void settle(HWND window)
 {
     send(window, WM_NULL);
@@ -298,6 +302,18 @@ ControlView read_control(HWND dialog, int control_id)
         return {false, {}, false, false, 0};
     return {true, window_text(control), is_shown(control), IsWindowEnabled(control) != FALSE,
             GetWindowLongW(control, GWL_STYLE)};
+}
+
+std::wstring describe_control(HWND dialog, int control_id)
+{
+    const ControlView view = read_control(dialog, control_id);
+    if (!view.exists)
+        return L"missing";
+    std::wstring text = view.visible ? L"shown" : L"hidden";
+    text += view.enabled ? L", enabled" : L", disabled";
+    if (!IsWindowEnabled(GetAncestor(GetDlgItem(dialog, control_id), GA_ROOT)))
+        text += L", in a disabled window";
+    return text;
 }
 
 std::wstring window_text(HWND window)

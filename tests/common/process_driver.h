@@ -3,9 +3,13 @@
 // into fields, picks combo rows, ticks boxes and reads the controls back.
 //
 // Every action goes through the target's own message queue in the order a
-// person's input would, and returns once the target has taken it up, so a
-// following read sees its effect. An action a person could not take (a
-// hidden or disabled control) is refused with false and does nothing.
+// person's input would. The target takes its input up on its own schedule: a
+// handler that shows or hides windows may wait on other threads and answer
+// our messages meanwhile, so no message of ours proves that it has finished.
+// So every action first waits until its control is usable (there, shown,
+// enabled, in an enabled window), and every check of a state waits until the
+// state holds, each within state_wait_ms. An action whose control never
+// becomes usable is refused with false and does nothing.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +17,27 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// The one bound on how long the driver waits for a control to become usable
+// or for a state to come about: the target's handlers take milliseconds, so
+// seconds leave room for a loaded machine without hiding a state that never
+// comes.
+constexpr DWORD state_wait_ms = 10000;
+
+// Asks `holds` every 20 ms until it answers true or `timeout_ms` has passed,
+// and gives its last answer.
+template <typename Predicate>
+bool wait_until(Predicate holds, DWORD timeout_ms = state_wait_ms)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+    for (;;) {
+        if (holds())
+            return true;
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(20);
+    }
+}
 
 // A Wine virtual desktop of its own for the started program, so that its
 // screen and work area have this size ("explorer /desktop=name,WxH").
@@ -69,7 +94,8 @@ struct MessageBoxView {
 HWND wait_for_dialog_with(DWORD process_id, int control_id, DWORD timeout_ms);
 std::optional<MessageBoxView> wait_for_message_box(DWORD process_id, DWORD timeout_ms);
 
-// Presses a push button of a dialog or message box, as a click would.
+// Presses a push button of a dialog or message box, as a click would, once
+// the button is usable; false when it does not become so.
 bool press_button(HWND window, int button_id);
 
 // The title bar's close box.
@@ -90,7 +116,15 @@ bool select_combo_row(HWND dialog, int combo_id, int row);
 // Ticks or clears a check box with a click, when it is not so already.
 bool set_check(HWND dialog, int check_id, bool checked);
 
-// Waits until the window's thread has taken up everything posted to it so far.
+// The control when a person could use it now: there, shown and enabled, in a
+// window that is enabled; null otherwise.
+HWND usable_control(HWND dialog, int control_id);
+// The same, waiting up to state_wait_ms for it.
+HWND wait_usable_control(HWND dialog, int control_id);
+
+// A cheap first step after an action: two messages sent through the window's
+// queue. It often lets the target finish what was posted, but proves nothing;
+// what follows still waits for the state it needs.
 void settle(HWND window);
 
 // What a person sees of one control.
@@ -102,6 +136,8 @@ struct ControlView {
     LONG style;
 };
 ControlView read_control(HWND dialog, int control_id);
+// "missing", or "shown, enabled" and the like, for failure reports.
+std::wstring describe_control(HWND dialog, int control_id);
 
 std::wstring window_text(HWND window);
 bool is_shown(HWND window);

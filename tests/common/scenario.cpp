@@ -102,6 +102,8 @@ private:
             return take_box(step);
         case Kind::expect_exit:
             return take_exit(step);
+        case Kind::expect_no_box:
+            return take_no_box(step);
         default:
             break;
         }
@@ -147,58 +149,63 @@ private:
             note(L"close box");
             break;
         }
-        return done || fail(L"the control " + id + L" cannot be used (missing, hidden or disabled)");
+        return done || fail(L"the control " + id + L" did not become usable within " + std::to_wstring(state_wait_ms) +
+                            L" ms; last seen: " + describe_control(window, step.control));
     }
 
+    // Waits until the control shows the expected state and writes down the
+    // last state seen, expected or not.
     bool check(HWND window, const Step& step)
     {
-        const ControlView control = read_control(window, step.control);
-        const std::wstring id = std::to_wstring(step.control);
-        if (step.kind != Kind::expect_title && !control.exists)
-            return fail(L"no control " + id);
         std::wstring seen;
-        bool as_expected = false;
+        const bool as_expected = wait_until([&] { return observe(window, step, seen); });
+        note(seen);
+        return as_expected || fail(L"expected otherwise");
+    }
+
+    // One look at the control; `seen` says what it showed.
+    static bool observe(HWND window, const Step& step, std::wstring& seen)
+    {
+        const std::wstring id = std::to_wstring(step.control);
+        if (step.kind == Kind::expect_title) {
+            const std::wstring title = window_text(window);
+            seen = L"title " + quoted(title);
+            return title == step.text;
+        }
+        const ControlView control = read_control(window, step.control);
+        if (!control.exists) {
+            seen = L"no control " + id;
+            return false;
+        }
         switch (step.kind) {
-        case Kind::expect_title:
-            seen = window_text(window);
-            as_expected = seen == step.text;
-            note(L"title " + quoted(seen));
-            break;
         case Kind::expect_text:
-            as_expected = control.text == step.text;
-            note(L"text of " + id + L" " + quoted(control.text));
-            break;
+            seen = L"text of " + id + L" " + quoted(control.text);
+            return control.text == step.text;
         case Kind::expect_shown:
         case Kind::expect_hidden:
-            as_expected = control.visible == (step.kind == Kind::expect_shown);
-            note(id + (control.visible ? L" shown" : L" hidden"));
-            break;
+            seen = id + (control.visible ? L" shown" : L" hidden");
+            return control.visible == (step.kind == Kind::expect_shown);
         case Kind::expect_enabled:
         case Kind::expect_disabled:
-            as_expected = control.enabled == (step.kind == Kind::expect_enabled);
-            note(id + (control.enabled ? L" enabled" : L" disabled"));
-            break;
+            seen = id + (control.enabled ? L" enabled" : L" disabled");
+            return control.enabled == (step.kind == Kind::expect_enabled);
         case Kind::expect_checked:
         case Kind::expect_unchecked: {
             const bool checked = is_checked(window, step.control);
-            as_expected = checked == (step.kind == Kind::expect_checked);
-            note(id + (checked ? L" ticked" : L" clear"));
-            break;
+            seen = id + (checked ? L" ticked" : L" clear");
+            return checked == (step.kind == Kind::expect_checked);
         }
         case Kind::expect_focus: {
             const int focused = focused_control(window);
-            as_expected = focused == step.control;
-            note(L"focus on " + std::to_wstring(focused));
-            break;
+            seen = L"focus on " + std::to_wstring(focused);
+            return focused == step.control;
         }
         default: { // expect_row
             const int row = combo_selection(window, step.control);
-            as_expected = row == step.number;
-            note(L"row " + std::to_wstring(row) + L" of " + id + L" selected");
-            break;
+            seen = L"row " + std::to_wstring(row) + L" of " + id + L" selected";
+            return row == step.number;
         }
         }
-        return as_expected || fail(L"expected otherwise");
     }
 
     bool take_box(const Step& step)
@@ -221,10 +228,22 @@ private:
         if (!press_button(box->window, step.number))
             return fail(L"the box has no such button");
         // The box is gone once the program has taken the answer up.
-        const ULONGLONG deadline = GetTickCount64() + patience_ms;
-        while (IsWindow(box->window) && GetTickCount64() < deadline)
-            Sleep(20);
+        if (!wait_until([&] { return !IsWindow(box->window); }, patience_ms))
+            return fail(L"the box stayed open after the answer");
         return true;
+    }
+
+    // Watches for the whole stated window: a box that comes late fails too.
+    bool take_no_box(const Step& step)
+    {
+        note(L"no box for " + std::to_wstring(step.number) + L" ms");
+        const ULONGLONG deadline = GetTickCount64() + DWORD(step.number);
+        do {
+            if (!no_unexpected_box())
+                return false;
+            Sleep(50);
+        } while (GetTickCount64() < deadline);
+        return no_unexpected_box();
     }
 
     bool take_exit(const Step& step)
@@ -254,6 +273,7 @@ Step press(int button) { return action(Kind::press, button); }
 Step key(int control, UINT virtual_key) { return action(Kind::key, control, {}, int(virtual_key)); }
 Step close_box() { return action(Kind::close_box, 0); }
 Step expect_exit(DWORD code) { return action(Kind::expect_exit, 0, {}, int(code)); }
+Step expect_no_box(DWORD window_ms) { return action(Kind::expect_no_box, 0, {}, int(window_ms)); }
 Step expect_title(std::wstring title) { return action(Kind::expect_title, 0, std::move(title)); }
 Step expect_text(int control, std::wstring text) { return action(Kind::expect_text, control, std::move(text)); }
 Step expect_shown(int control) { return action(Kind::expect_shown, control); }

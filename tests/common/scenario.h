@@ -5,10 +5,13 @@
 // A scenario is a list of steps. Actions (type, select_row, tick, untick,
 // press, key, close_box) and checks of controls work on the installer's
 // dialog, found by its "Zamknij" button the first time a step needs it.
+// An action waits until its control is usable; a check waits until the
+// control shows the expected state (both within state_wait_ms).
 // expect_box waits for the next message box, compares caption, text,
-// buttons and owner, and answers it. expect_exit waits for the program to
-// end. A message box that turns up where the scenario does not expect one
-// fails the run. The run stops at the first failure.
+// buttons and owner, and answers it. expect_no_box watches a stated window
+// for boxes. expect_exit waits for the program to end. A message box that
+// turns up where the scenario does not expect one fails the run. The run
+// stops at the first failure.
 //
 //   const Scenario closing = {
 //       expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
@@ -34,7 +37,7 @@ enum class BoxOwner { any, dialog, none };
 struct Step {
     enum class Kind {
         type, select_row, tick, untick, press, key, close_box,             // actions
-        expect_box, expect_exit,                                            // waits
+        expect_box, expect_no_box, expect_exit,                             // waits
         expect_title, expect_text, expect_shown, expect_hidden, expect_enabled,
         expect_disabled, expect_checked, expect_unchecked, expect_row,      // checks
         expect_focus,
@@ -58,6 +61,8 @@ Step key(int control, UINT virtual_key);
 Step close_box();
 Step expect_box(std::wstring caption, std::wstring text, std::vector<int> buttons, int answer,
                 BoxOwner owner = BoxOwner::any);
+// No message box turns up for the whole window.
+Step expect_no_box(DWORD window_ms);
 Step expect_exit(DWORD code);
 Step expect_title(std::wstring title);
 Step expect_text(int control, std::wstring text);

@@ -103,13 +103,15 @@ TEST(DemonstrationPayload, TheApplicationHoldsItsMutexWhileItsWindowIsOpen)
     DrivenProcess application((directory + L"\\velkaris.exe").c_str(), directory.c_str());
     ASSERT_TRUE(application.started());
     HWND window = nullptr;
-    for (int i = 0; i < 200 && !window; ++i, Sleep(50)) {
-        HWND found = FindWindowW(nullptr, L"Velkaris - Zodov a Zaded");
-        DWORD process = 0;
-        GetWindowThreadProcessId(found, &process);
-        if (found && process == application.id())
-            window = found;
-    }
+    wait_until(
+        [&] {
+            HWND found = FindWindowW(nullptr, L"Velkaris - Zodov a Zaded");
+            DWORD process = 0;
+            GetWindowThreadProcessId(found, &process);
+            window = found && process == application.id() ? found : nullptr;
+            return window != nullptr;
+        },
+        10000);
     ASSERT_NE(window, nullptr);
     HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"VelkarisMutexName");
     EXPECT_NE(mutex, nullptr);

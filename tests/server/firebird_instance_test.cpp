@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/message_box_recorder.h"
+#include "common/process_driver.h"
 #include "common/scratch_directory.h"
 #include "firebird_registry.h"
 #include "shell/installer_state.h"
@@ -189,8 +190,7 @@ TEST_F(FirebirdInstance, TheGuardIsStartedByItsFullPathWhenItIsThere)
     // The stand-in notes its command line beside itself and ends.
     const fs::path log = instance / L"bin\\started.log";
     const std::string expected = "\"" + guard.string() + "\"\r\n";
-    for (int tries = 0; tries < 300 && file_text(log) != expected; ++tries)
-        Sleep(100);
+    wait_until([&] { return file_text(log) == expected; }, 30000);
     EXPECT_EQ(file_text(log), expected) << "started once, with its quoted path alone";
     EXPECT_TRUE(recorder.boxes.empty());
 
