@@ -137,7 +137,8 @@ bool serve_control(bridge::Op op, bridge::Reader& in, bridge::Writer& reply, Pri
         const std::string password = in.text();
         const bool start = in.u8() != 0;
         const bool done = server.reset(password, start, error);
-        std::fprintf(log, "reset server: fresh security database, %s -> %s\n",
+        std::fprintf(log, "reset server (%s): fresh security database, %s -> %s\n",
+                     server.last_stop().empty() ? "it was not running" : server.last_stop().c_str(),
                      start ? "server started" : "server left stopped", done ? "done" : error.c_str());
         reply.u8(done);
         reply.text(error);
@@ -222,7 +223,7 @@ int run_helper(const std::string& directory, const std::string& password, int re
         say(error);
         return 1;
     }
-    std::FILE* log = std::fopen((directory + "/bridge.log").c_str(), "a");
+    std::FILE* log = std::fopen((directory + "/bridge.log").c_str(), "ae");
     if (!log) {
         say("cannot write " + directory + "/bridge.log");
         return 1;
@@ -244,7 +245,8 @@ int run_helper(const std::string& directory, const std::string& password, int re
     ClientCalls calls(client, server, log);
     serve(listener, calls, server, log);
     close(listener);
-    std::fprintf(log, "server %s\n", server.stop() ? "stopped" : "killed: it did not end within 10 s");
+    server.stop();
+    std::fprintf(log, "server %s\n", server.last_stop().empty() ? "was not running" : server.last_stop().c_str());
     std::fclose(log);
     return 0;
 }
@@ -274,8 +276,10 @@ int start(const std::string& directory, const std::string& password)
         return 1;
     }
     const std::string root = absolute;
+    // Close-on-exec, so that only the helper holds the end this side reads
+    // to its end: not the server or the programs it runs.
     int ready[2];
-    if (pipe(ready) != 0)
+    if (pipe2(ready, O_CLOEXEC) != 0)
         return 1;
     const pid_t child = fork();
     if (child == 0) {

@@ -22,7 +22,11 @@ constexpr const char* server_program = "/usr/sbin/firebird";
 constexpr const char* isql_program = "/usr/bin/isql-fb";
 constexpr const char* gsec_program = "/usr/bin/gsec";
 constexpr int answer_deadline_ms = 15000;
-constexpr int stop_deadline_ms = 10000;
+// Firebird 3 does not always finish its own shutdown after SIGTERM (Debian's
+// init script, too, ends up killing it); nothing of this server's needs a
+// clean end -- each case makes its security database afresh -- so it gets a
+// short grace and is then killed.
+constexpr int stop_deadline_ms = 2000;
 constexpr int poll_ms = 50;
 
 // A text inside single quotes in SQL.
@@ -195,19 +199,23 @@ bool PrivateServer::start(std::string& error)
     return true;
 }
 
-bool PrivateServer::stop()
+void PrivateServer::stop()
 {
+    last_stop_.clear();
     if (!running())
-        return true;
+        return;
+    const auto began = std::chrono::steady_clock::now();
     kill(pid_, SIGTERM);
     for (const Deadline deadline(stop_deadline_ms); !deadline.passed() && running();)
         sleep_ms(poll_ms);
-    if (!running())
-        return true;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-    return false;
+    const bool ended = !running();
+    if (!ended) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    last_stop_ = (ended ? "stopped in " : "killed after ") + std::to_string(took.count()) + " ms";
 }
 
 bool PrivateServer::running()

@@ -31,13 +31,15 @@ public:
     // SYSDBA with `sysdba_password`, and, when `start` is set, starts the
     // server and waits until its service manager answers.
     bool reset(const std::string& sysdba_password, bool start, std::string& error);
+    // How the last stop went, for the record: empty when no server ran.
+    const std::string& last_stop() const { return last_stop_; }
     // Starts the server process, unless it runs, and returns at once.
     bool start(std::string& error);
     // The same, then waits until its service manager answers.
     bool start_answering(std::string& error);
-    // Ends the server process, if one runs, and waits for its end; false
-    // when it had to be killed for not ending in time.
-    bool stop();
+    // Ends the server process, if one runs, and waits for its end; one that
+    // does not end within 2 s of being asked is killed (see last_stop).
+    void stop();
 
     // "localhost:<rest>" as the installer names the local service manager,
     // turned into the same name on this server's port; empty for any other.
@@ -61,4 +63,5 @@ private:
     std::string sysdba_password_;
     int port_ = 0;
     pid_t pid_ = 0;
+    std::string last_stop_;
 };
