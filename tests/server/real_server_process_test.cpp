@@ -76,10 +76,6 @@ protected:
             setup.server = FB_BRIDGE_SERVER_START;
         write_setup_plan(plan_file, setup);
     }
-    static void prepare_server(const std::string& password, bool running)
-    {
-        ASSERT_EQ(reset_test_server(password, running), "");
-    }
     static std::vector<ListedUser> users()
     {
         std::string listing;
@@ -107,7 +103,7 @@ protected:
 
 TEST_F(RealServerInstallation, AnAbsentAdministratorIsCreatedAndLogsInWithTheBuildsPassword)
 {
-    prepare_server(sysdba_password, true);
+    ASSERT_EQ(reset_test_server(sysdba_password, true), "");
     play(server_installation({acknowledge(server_installed)}));
 
     EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}))
@@ -119,7 +115,7 @@ TEST_F(RealServerInstallation, AnAbsentAdministratorIsCreatedAndLogsInWithTheBui
 
 TEST_F(RealServerInstallation, AnAdministratorMadeWithTheServersToolsIsLeftAsItIs)
 {
-    prepare_server(sysdba_password, true);
+    ASSERT_EQ(reset_test_server(sysdba_password, true), "");
     const std::string own_password = "own-" + administrator_password;
     for (const ListedUser& user : {ListedUser{"ADMINISTRATOR", "Jan", "Maria;Anna", "Kowalski"},
                                    ListedUser{"KOWALSKA", "Anna", "Zofia", "Kowalska"},
@@ -139,7 +135,7 @@ TEST_F(RealServerInstallation, AnAdministratorMadeWithTheServersToolsIsLeftAsItI
 
 TEST_F(RealServerInstallation, ASysdbaPasswordOtherThanTheBuildsShowsFirebirdsOwnRefusal)
 {
-    prepare_server("other-" + sysdba_password, true);
+    ASSERT_EQ(reset_test_server("other-" + sysdba_password, true), "");
     play(server_installation(
         {firebird_error(L"isc_service_attach", login_refused), acknowledge(user_not_read)}));
 
@@ -149,7 +145,7 @@ TEST_F(RealServerInstallation, ASysdbaPasswordOtherThanTheBuildsShowsFirebirdsOw
 
 TEST_F(RealServerInstallation, AServerThatIsDownIsStartedByTheGuardAndGetsItsAdministrator)
 {
-    prepare_server(sysdba_password, false);
+    ASSERT_EQ(reset_test_server(sysdba_password, false), "");
     play(server_installation({acknowledge(server_installed)}));
 
     EXPECT_EQ(programs_started(), started(L"fbguard.exe"));
@@ -159,7 +155,7 @@ TEST_F(RealServerInstallation, AServerThatIsDownIsStartedByTheGuardAndGetsItsAdm
 
 TEST_F(RealServerInstallation, AServerThatNeverComesUpShowsTheSecondLookupsError)
 {
-    prepare_server(sysdba_password, false);
+    ASSERT_EQ(reset_test_server(sysdba_password, false), "");
     plan(false);
     play(server_installation(
         {firebird_error(L"isc_service_attach", server_unreachable), acknowledge(user_not_read)}));
