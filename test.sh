@@ -8,5 +8,5 @@ ensure_packages
 build_both
 tools/check-product.sh build/win32/velkaris-setup.exe
 ensure_display
-trap stop_display EXIT
+trap 'stop_test_firebird; stop_display' EXIT
 ctest --preset win64

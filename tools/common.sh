@@ -2,7 +2,7 @@
 # two builds, and a display for Wine's windows.
 
 packages="cmake ninja-build g++ zlib1g-dev g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-libz-mingw-w64-dev googletest wine64 xvfb xdotool imagemagick"
+libz-mingw-w64-dev googletest wine64 xvfb xdotool imagemagick firebird3.0-server firebird3.0-utils"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -16,7 +16,27 @@ ensure_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    without_starting_services as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Debian's Firebird server package starts the machine's own server when it
+# is installed; a policy that lets no service start (invoke-rc.d's
+# policy-rc.d, exit code 101) keeps it stopped for the length of the
+# command. The tests run a private server of their own. A policy the
+# machine already has is left as it is.
+without_starting_services() {
+    local policy=/usr/sbin/policy-rc.d
+    if [ -e "$policy" ]; then
+        "$@"
+        return
+    fi
+    printf '#!/bin/sh\nexit 101\n' | as_root tee "$policy" >/dev/null
+    as_root chmod 755 "$policy"
+    local status=0
+    "$@" || status=$?
+    as_root rm -f "$policy"
+    return $status
 }
 
 build_both() {
@@ -45,6 +65,13 @@ ensure_display() {
 
 stop_display() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
+# The test run's Firebird server ends with its CTest fixture; this ends it
+# (and its helper) too when CTest itself was stopped before the fixture's end.
+stop_test_firebird() {
+    local helper=build/win64/host/fb_bridge_helper
+    if [ -x "$helper" ]; then "$helper" stop build/win64/firebird-server || true; fi
 }
 
 # Wine's settings; its programs also want LC_ALL=pl_PL.UTF-8 (code page

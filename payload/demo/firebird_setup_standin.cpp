@@ -13,12 +13,14 @@
 // may change what it does, for tests and trials:
 //   instance=<directory>  default: <Program Files>\Firebird\Firebird_2_5
 //   client=<file>         copied as bin\fbclient.dll (default: an empty file)
+//   server=<file>         copied as bin\fbserver.exe (default: the program below)
 //   guard=0               no bin\fbguard.exe
 //   udf=0                 no udf directory
 //   record=<file>         "FIRE <instance>" or "FIRE64 <instance>" is appended
 //   close_ms=<n>          the window closes after n ms (default 4000)
 // bin\fbserver.exe and bin\fbguard.exe are the program carried as the
-// resource FIREBIRD_PROGRAM, which notes each start in bin\started.log.
+// resource FIREBIRD_PROGRAM, which notes each start in bin\started.log; as
+// the guard it starts bin\fbserver.exe.
 #include <windows.h>
 
 #include <string>
@@ -42,6 +44,7 @@ constexpr int text_id = 100;
 struct Plan {
     std::wstring instance;
     std::wstring client;
+    std::wstring server;
     bool guard = true;
     bool udf = true;
     std::wstring record;
@@ -122,6 +125,8 @@ Plan read_plan()
             plan.instance = value;
         else if (key == L"client")
             plan.client = value;
+        else if (key == L"server")
+            plan.server = value;
         else if (key == L"guard")
             plan.guard = value != L"0";
         else if (key == L"udf")
@@ -180,7 +185,10 @@ std::wstring install(const Plan& plan, bool& complete)
     note(directories, L"bin");
     if (!directories)
         return report;
-    note(write_program(bin + L"\\fbserver.exe"), L"bin\\fbserver.exe");
+    if (plan.server.empty())
+        note(write_program(bin + L"\\fbserver.exe"), L"bin\\fbserver.exe");
+    else
+        note(CopyFileW(plan.server.c_str(), (bin + L"\\fbserver.exe").c_str(), FALSE), L"bin\\fbserver.exe");
     if (plan.guard)
         note(write_program(bin + L"\\fbguard.exe"), L"bin\\fbguard.exe");
     else

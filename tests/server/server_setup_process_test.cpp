@@ -4,14 +4,10 @@
 // double, scripted and recorded through files. Each case leaves nothing
 // behind: registry keys, files and links are removed before and after it.
 #include <windows.h>
-#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,8 +15,7 @@
 #include "common/process_driver.h"
 #include "common/scratch_directory.h"
 #include "firebird_registry.h"
-#include "install/install_record.h"
-#include "install/shortcuts.h"
+#include "server_installation.h"
 #include "server_setup_scenarios.h"
 
 namespace {
@@ -99,38 +94,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-std::string utf8(const std::wstring& text)
-{
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(size_t(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
-    return result;
-}
-
 std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-std::vector<std::string> lines_of(const std::wstring& path)
-{
-    std::ifstream in{fs::path(path), std::ios::binary};
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string bytes_of(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_text(const std::wstring& path, const std::string& text)
-{
-    std::ofstream(fs::path(path), std::ios::binary | std::ios::trunc) << text;
-}
 
 // The run directories the installer makes for the setup program.
 int setup_run_directories()
@@ -143,17 +107,11 @@ int setup_run_directories()
     return found;
 }
 
-struct SetupPlan {
-    std::wstring instance;
-    bool guard = true;
-    bool udf = true;
-};
-
 class ServerSetupProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        clean_system();
+        clean_server_installation();
         scratch = fresh_scratch_directory(L"server-setup");
         program = scratch + L"\\PROGRAM";
         CharUpperW(program.data()); // the field turns what is typed into capitals
@@ -165,54 +123,32 @@ protected:
         SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
         SetEnvironmentVariableW(L"FB_DOUBLE_SCRIPT", script_file.c_str());
         SetEnvironmentVariableW(L"FB_DOUBLE_RECORD", double_record.c_str());
-        plan({instance});
+        plan(instance);
         script("");
     }
     void TearDown() override
     {
         for (const wchar_t* name : {L"VELKARIS_FIREBIRD_SETUP_PLAN", L"FB_DOUBLE_SCRIPT", L"FB_DOUBLE_RECORD"})
             SetEnvironmentVariableW(name, nullptr);
-        clean_system();
+        clean_server_installation();
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
     }
-    static void clean_system()
+    void plan(const std::wstring& at, bool guard = true, bool udf = true) const
     {
-        delete_firebird_keys();
-        delete_install_record();
-        delete_shortcut(L"", L"Velkaris - Zodov a Zaded", CSIDL_COMMON_DESKTOPDIRECTORY);
-        delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
-    }
-
-    void plan(const SetupPlan& setup) const
-    {
-        write_text(plan_file, "instance=" + utf8(setup.instance) + "\nclient=" + utf8(FB_DOUBLE_LIBRARY) +
-                                  "\nguard=" + (setup.guard ? "1" : "0") + "\nudf=" + (setup.udf ? "1" : "0") +
-                                  "\nrecord=" + utf8(setup_record) + "\nclose_ms=100\n");
+        write_setup_plan(plan_file, {at, FB_DOUBLE_LIBRARY, L"", guard, udf, setup_record});
     }
     void script(const std::string& text) const { write_text(script_file, text); }
-
-    static void play(DrivenProcess& installer, const Scenario& steps)
-    {
-        const ScenarioRun run = play_scenario(installer, steps);
-        EXPECT_TRUE(run.passed) << run.report();
-    }
-    static void play(const Scenario& steps)
-    {
-        DrivenProcess installer(VELKARIS_SETUP_EXE);
-        ASSERT_TRUE(installer.started());
-        play(installer, steps);
-    }
 
     std::vector<std::string> double_lines() const { return lines_of(double_record); }
     std::vector<std::string> setup_runs() const { return lines_of(setup_record); }
     std::string loaded(const std::wstring& from) const { return "loaded " + utf8(from) + "\\bin\\fbclient.dll"; }
-    std::string function_library(const std::wstring& in) const { return bytes_of(fs::path(in) / L"udf\\kr_udf.dll"); }
+    std::string function_library(const std::wstring& in) const { return bytes_of(in + L"\\udf\\kr_udf.dll"); }
     static std::string payload(const wchar_t* resource)
     {
-        return bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / resource);
+        return bytes_of(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + resource);
     }
-    std::string guard_starts() const { return bytes_of(fs::path(instance) / L"bin\\started.log"); }
+    std::string server_starts() const { return bytes_of(instance + L"\\bin\\started.log"); }
 
     std::wstring scratch, program, instance, plan_file, script_file, double_record, setup_record;
 };
@@ -253,7 +189,7 @@ TEST_F(ServerSetupProcess, SixtyFourBitServerAnswersAtOnceAndGetsItsAdministrato
     EXPECT_EQ(double_lines(),
               std::vector<std::string>{loaded(instance)} + find_lines(trying) + add_lines() +
                   std::vector<std::string>{"released"});
-    EXPECT_EQ(guard_starts(), "") << "a server that answers is not started";
+    EXPECT_EQ(server_starts(), "") << "a server that answers is not started";
     EXPECT_EQ(setup_run_directories(), 0) << "the setup program and its directory are deleted";
 }
 
@@ -272,7 +208,7 @@ TEST_F(ServerSetupProcess, ThirtyTwoBitServerWithItsAdministratorAlreadyThere)
 
 TEST_F(ServerSetupProcess, WithoutAUdfDirectoryTheLibraryIsSkippedSilently)
 {
-    plan({instance, true, false});
+    plan(instance, true, false);
     play(install_application(program) +
          Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} + close_installer());
     EXPECT_FALSE(fs::exists(fs::path(instance) / L"udf"));
@@ -288,12 +224,14 @@ TEST_F(ServerSetupProcess, AServerThatDoesNotAnswerIsStartedThroughItsGuard)
     const std::vector<std::string> first_lookup = {loaded(instance), attach_line(trying)};
     EXPECT_EQ(double_lines(), first_lookup + find_lines(starting) + add_lines() + std::vector<std::string>{"released"})
         << "the first lookup shows no error; the second runs while the window says the server is starting";
-    EXPECT_EQ(guard_starts(), "\"" + utf8(instance) + "\\bin\\fbguard.exe\"\r\n");
+    EXPECT_EQ(server_starts(), "\"" + utf8(instance) + "\\bin\\fbguard.exe\"\r\n\"" + utf8(instance) +
+                                   "\\bin\\fbserver.exe\"\r\n")
+        << "the guard starts the server program beside it";
 }
 
 TEST_F(ServerSetupProcess, WithoutAGuardTheStepEndsAfterOneLookup)
 {
-    plan({instance, false, true});
+    plan(instance, false, true);
     script("isc_service_attach error " + wrong_password_error + "\n");
     play(install_application(program) +
          Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(guard_not_started)} +
@@ -332,7 +270,7 @@ TEST_F(ServerSetupProcess, ASecondInstallationAfterAFailedCreationReusesTheLoade
     // instance, whose client library must not be loaded.
     delete_firebird_keys();
     const std::wstring second = scratch + L"\\Firebird Again";
-    plan({second});
+    plan(second);
     play(installer, update_application() +
                         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
                         close_installer());

@@ -37,6 +37,16 @@ std::deque<std::vector<std::string>> issued_lines;
 std::vector<DoubleCall> calls;
 std::map<std::string, int> counts;
 
+// A call that succeeded leaves the vector as the real library does: the
+// error cluster with code 0, then the end.
+void succeed(IscStatus* status)
+{
+    std::memset(status, 0, status_words * sizeof(IscStatus));
+    status[0] = isc_arg_gds;
+    status[1] = 0;
+    status[2] = isc_arg_end;
+}
+
 // Takes the queued answer of `entry` and fills the status vector from it.
 Answer answer(const char* entry, IscStatus* status)
 {
@@ -48,7 +58,7 @@ Answer answer(const char* entry, IscStatus* status)
             break;
         }
     }
-    std::memset(status, 0, status_words * sizeof(IscStatus));
+    succeed(status);
     if (taken.lines.empty())
         return taken;
     issued_lines.push_back(taken.lines);
@@ -171,7 +181,7 @@ IscStatus WINAPI isc_service_attach(IscStatus* status, unsigned short name_lengt
     keep_buffer(call, spb, spb_length);
     outside_record(describe_call(call));
     answer("isc_service_attach", status);
-    if (status[0] == isc_arg_end)
+    if (status[1] == 0)
         *handle = attached_handle;
     return status[1];
 }
@@ -201,7 +211,7 @@ IscStatus WINAPI isc_service_query(IscStatus* status, unsigned int* handle, unsi
     call.reply_length = reply_length;
     outside_record(describe_call(call));
     Answer given = answer("isc_service_query", status);
-    if (status[0] != isc_arg_end)
+    if (status[1] != 0)
         return status[1];
     if (given.reply.empty())
         given.reply = {0x44, 0x00, 0x00, 0x01};
@@ -212,7 +222,7 @@ IscStatus WINAPI isc_service_query(IscStatus* status, unsigned int* handle, unsi
 IscStatus WINAPI isc_service_detach(IscStatus* status, unsigned int* handle)
 {
     outside_record(describe_call(record("isc_service_detach", handle)));
-    std::memset(status, 0, status_words * sizeof(IscStatus));
+    succeed(status);
     *handle = 0;
     return 0;
 }

@@ -1,0 +1,169 @@
+// Whole server-kind installations of the real program under Wine against a
+// real Firebird server: the test run's own Firebird 3 server (the fixture
+// firebird_server starts it), reached through the bridge client library that
+// the stand-in setup lays down as the instance's bin\fbclient.dll. Each case
+// prepares the server with Firebird's own programs and reads it back with
+// them afterwards, never with the installer's code. What the server answered
+// is printed from the bridge's record at the end of each case.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "common/scratch_directory.h"
+#include "server_installation.h"
+#include "server_setup_scenarios.h"
+#include "test_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string sysdba_password = VELKARIS_SYSDBA_PASSWORD_TEXT;
+const std::string administrator_password = VELKARIS_ADMINISTRATOR_PASSWORD_TEXT;
+
+// Firebird 3's own words, as its client library gives them.
+const std::wstring login_refused =
+    L"Your user name and password are not defined. Ask your database administrator to set up a Firebird login.";
+const std::wstring server_unreachable =
+    L"Unable to complete network request to host \"localhost\".\nFailed to establish a connection.";
+
+// SYSDBA as a fresh security database holds it: no names at all.
+const ListedUser sysdba = {"SYSDBA", "<null>", "<null>", "<null>"};
+
+class RealServerInstallation : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(connect_to_test_server(FIREBIRD_SERVER_DIR))
+            << "no test server: the fixture firebird_server_setup must run first";
+        clean_server_installation();
+        scratch = fresh_scratch_directory(L"real-server");
+        program = scratch + L"\\PROGRAM";
+        CharUpperW(program.data()); // the field turns what is typed into capitals
+        instance = scratch + L"\\Firebird 2_5";
+        plan_file = scratch + L"\\setup-plan.txt";
+        SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
+        plan(true);
+        record_from = bytes_of(bridge_log()).size();
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", nullptr);
+        clean_server_installation();
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+        const std::string record = bytes_of(bridge_log());
+        std::cout << "What the test server was asked and answered in this case:\n"
+                  << record.substr(std::min(record_from, record.size())) << std::flush;
+    }
+
+    // The instance's client library is the bridge; its server program has the
+    // test server started when the guard starts it, or, when the server is
+    // not to come up, is the stand-in that only notes its start.
+    void plan(bool server_comes_up) const
+    {
+        SetupPlan setup;
+        setup.instance = instance;
+        setup.client = FB_BRIDGE_CLIENT;
+        if (server_comes_up)
+            setup.server = FB_BRIDGE_SERVER_START;
+        write_setup_plan(plan_file, setup);
+    }
+    static std::vector<ListedUser> users()
+    {
+        std::string listing;
+        const std::vector<ListedUser> listed = list_server_users(listing);
+        EXPECT_FALSE(listed.empty()) << "isql-fb could not list the users:\n" << listing;
+        return listed;
+    }
+    static void expect_login(const std::string& user, const std::string& password, bool accepted)
+    {
+        std::string output;
+        EXPECT_EQ(logs_in(user, password, output), accepted) << user << " / " << password << ":\n" << output;
+    }
+    std::string programs_started() const { return bytes_of(instance + L"\\bin\\started.log"); }
+    std::string started(const wchar_t* name) const { return "\"" + utf8(instance) + "\\bin\\" + utf8(name) + "\"\r\n"; }
+    Scenario server_installation(const Scenario& firebird_steps) const
+    {
+        return install_application(program) + Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES)} +
+               firebird_steps + close_installer();
+    }
+    static std::wstring bridge_log() { return std::wstring(FIREBIRD_SERVER_DIR) + L"\\bridge.log"; }
+
+    std::wstring scratch, program, instance, plan_file;
+    size_t record_from = 0;
+};
+
+TEST_F(RealServerInstallation, AnAbsentAdministratorIsCreatedAndLogsInWithTheBuildsPassword)
+{
+    ASSERT_EQ(reset_test_server(sysdba_password, true), "");
+    play(server_installation({acknowledge(server_installed)}));
+
+    EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}))
+        << "created with its first, middle and last names empty";
+    expect_login("ADMINISTRATOR", administrator_password, true);
+    expect_login("ADMINISTRATOR", administrator_password + "-not", false);
+    EXPECT_EQ(programs_started(), "") << "a server that answers is not started";
+}
+
+TEST_F(RealServerInstallation, AnAdministratorMadeWithTheServersToolsIsLeftAsItIs)
+{
+    ASSERT_EQ(reset_test_server(sysdba_password, true), "");
+    const std::string own_password = "own-" + administrator_password;
+    for (const ListedUser& user : {ListedUser{"ADMINISTRATOR", "Jan", "Maria;Anna", "Kowalski"},
+                                   ListedUser{"KOWALSKA", "Anna", "Zofia", "Kowalska"},
+                                   ListedUser{"NOWAK", "Piotr", "Pawel;Jan", "Nowak"}}) {
+        const ProgramOutput added = add_server_user(user.name, own_password, user.first, user.middle, user.last);
+        ASSERT_TRUE(added.reached && added.exit_code == 0) << "gsec -add " << user.name << ":\n" << added.output;
+    }
+    const std::vector<ListedUser> before = users();
+    ASSERT_EQ(before.size(), 4u);
+
+    play(server_installation({acknowledge(server_installed)}));
+
+    EXPECT_EQ(users(), before) << "nothing created, nothing changed";
+    expect_login("ADMINISTRATOR", own_password, true);
+    expect_login("ADMINISTRATOR", administrator_password, false);
+}
+
+TEST_F(RealServerInstallation, ASysdbaPasswordOtherThanTheBuildsShowsFirebirdsOwnRefusal)
+{
+    ASSERT_EQ(reset_test_server("other-" + sysdba_password, true), "");
+    play(server_installation(
+        {firebird_error(L"isc_service_attach", login_refused), acknowledge(user_not_read)}));
+
+    EXPECT_EQ(users(), std::vector<ListedUser>{sysdba}) << "nothing created";
+    EXPECT_EQ(programs_started(), started(L"fbguard.exe")) << "the refused first lookup starts the guard";
+}
+
+TEST_F(RealServerInstallation, AServerThatIsDownIsStartedByTheGuardAndGetsItsAdministrator)
+{
+    ASSERT_EQ(reset_test_server(sysdba_password, false), "");
+    play(server_installation({acknowledge(server_installed)}));
+
+    EXPECT_EQ(programs_started(), started(L"fbguard.exe"));
+    EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}));
+    expect_login("ADMINISTRATOR", administrator_password, true);
+}
+
+TEST_F(RealServerInstallation, AServerThatNeverComesUpShowsTheSecondLookupsError)
+{
+    ASSERT_EQ(reset_test_server(sysdba_password, false), "");
+    plan(false);
+    play(server_installation(
+        {firebird_error(L"isc_service_attach", server_unreachable), acknowledge(user_not_read)}));
+
+    EXPECT_EQ(programs_started(), started(L"fbguard.exe") + started(L"fbserver.exe"))
+        << "the guard started a server program that brought no server up";
+    ASSERT_EQ(start_test_server(), "");
+    EXPECT_EQ(users(), std::vector<ListedUser>{sysdba}) << "nothing created";
+}
+
+} // namespace
