@@ -1,0 +1,34 @@
+// The benchmark process's own memory as Windows counts it: private bytes
+// (its commit charge) and its working set.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+struct ProcessMemory {
+    uint64_t private_bytes;
+    uint64_t peak_private_bytes; // as reported; see PeakPrivateBytes
+    uint64_t peak_working_set;
+};
+ProcessMemory process_memory();
+
+// The peak of private bytes while it lives. Windows keeps a true peak, but
+// Wine reports the current private bytes as their peak, so a thread of its
+// own also samples them every millisecond; the larger figure counts.
+class PeakPrivateBytes {
+public:
+    PeakPrivateBytes();
+    ~PeakPrivateBytes();
+    PeakPrivateBytes(const PeakPrivateBytes&) = delete;
+    PeakPrivateBytes& operator=(const PeakPrivateBytes&) = delete;
+
+    uint64_t peak() const;
+
+private:
+    void sample();
+
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> sampled_{0};
+    std::thread sampler_;
+};
