@@ -22,6 +22,7 @@
 #include "bench/process_memory.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
+#include "payload/packed_resource.h"
 #include "shell/installer_state.h"
 #include "shell/message_box.h"
 #include "support/scoped.h"
@@ -49,16 +50,14 @@ int report_box(const MessageBoxRequest& request)
 bool find_rows(std::vector<Row>& rows)
 {
     for (const PayloadItem& item : payload_catalogue) {
-        HRSRC found = FindResourceW(module_instance, item.resource_w, RT_RCDATA);
-        HGLOBAL loaded = found ? LoadResource(module_instance, found) : nullptr;
-        const auto* bytes = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
-        const DWORD size = found ? SizeofResource(module_instance, found) : 0;
-        if (!bytes || size <= 4) {
+        PackedView packed;
+        if (!find_raw_resource(packed, item.resource_w) || packed.size <= 4) {
             std::fwprintf(stderr, L"no packed resource %ls\n", item.resource_w);
             return false;
         }
+        const unsigned char* bytes = packed.bytes;
         const uint32_t length = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
-        rows.push_back({&item, bytes, size, length});
+        rows.push_back({&item, bytes, packed.size, length});
     }
     return true;
 }
@@ -309,7 +308,9 @@ int wmain(int argc, wchar_t** argv)
     std::printf("  ratio installer / floor                 %6.2f    %6.2f    target <= %.2f: %s / %s\n", ratio.wall,
                 ratio.processor, extraction_target, verdict(ratio.wall <= extraction_target),
                 verdict(ratio.processor <= extraction_target));
-    std::printf("  fresh pages for every file alone        %6.3f s  %6.3f s  (allocate, fault in, free)\n",
+    std::printf("  gap over the floor                      %6.3f s  %6.3f s\n", installer.wall - floor.wall,
+                installer.processor - floor.processor);
+    std::printf("    fresh pages for every file, alone     %6.3f s  %6.3f s  (allocate, fault in, free)\n",
                 fresh_pages.wall, fresh_pages.processor);
     std::printf("memory of one extraction of every row:\n");
     std::printf("  private bytes before                    %6.1f MB\n", double(before.private_bytes) / megabyte);
