@@ -2,11 +2,13 @@
 // row, the installer's own extract_payload is timed against the least that
 // any extractor of this payload must do: zlib's uncompress of the same packed
 // resource bytes into a buffer allocated beforehand, then one WriteFile of
-// the result to a fresh file. Both run in this process, into fresh
-// directories side by side, the rounds alternating which goes first; the best
-// round of each counts. Before that, one extraction on its own gives the
-// installer's peak private bytes, against the bound the design allows: the
-// largest file unpacked plus its packed copy.
+// the result to a fresh file. A third contender is the floor with the one
+// thing the installer's design adds, a fresh block for each file, which
+// splits the gap into that block's cost and the rest. All run in this
+// process into fresh directories side by side, the rounds rotating which
+// goes first; the best round of each counts. Before that, one extraction on
+// its own gives the installer's peak private bytes, against the bound the
+// design allows: the largest file unpacked plus its packed copy.
 //
 //   extract_bench <velkaris-setup.exe> <empty work folder>
 #include <windows.h>
@@ -14,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,8 +95,7 @@ bool extract_all()
     return true;
 }
 
-// The floor: paths formed and the buffer allocated and touched beforehand,
-// no existence tests, no retries.
+// The floor: paths formed beforehand, no existence tests, no retries.
 struct FloorRow {
     const Row* row;
     std::wstring subdirectory; // empty: none
@@ -111,35 +111,39 @@ std::vector<FloorRow> floor_plan(const std::vector<Row>& rows, const std::wstrin
     return plan;
 }
 
+bool write_once(const FloorRow& floor, const void* bytes, DWORD size)
+{
+    if (!floor.subdirectory.empty())
+        CreateDirectoryW(floor.subdirectory.c_str(), nullptr);
+    ScopedFile file(
+        CreateFileW(floor.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.get(), bytes, size, &written, nullptr) && written == size;
+}
+
+// Into the one buffer, allocated and touched beforehand.
 bool floor_all(const std::vector<FloorRow>& plan, unsigned char* buffer)
 {
     for (const FloorRow& floor : plan) {
-        if (!floor.subdirectory.empty())
-            CreateDirectoryW(floor.subdirectory.c_str(), nullptr);
         const Row& row = *floor.row;
         uLongf produced = row.unpacked_size;
         if (uncompress(buffer, &produced, row.packed + 4, row.packed_size - 4) != Z_OK ||
-            produced != row.unpacked_size)
-            return false;
-        ScopedFile file(CreateFileW(floor.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        if (!file || !WriteFile(file.get(), buffer, DWORD(produced), &written, nullptr) || written != produced)
+            produced != row.unpacked_size || !write_once(floor, buffer, DWORD(produced)))
             return false;
     }
     return true;
 }
 
-// What the floor does not pay by its definition and an extractor that holds
-// one file at a time must: fresh pages for every file, faulted in once.
-void fresh_pages_all(const std::vector<Row>& rows)
+// Into a fresh block for each file, as the installer unpacks.
+bool fresh_block_floor_all(const std::vector<FloorRow>& plan)
 {
-    for (const Row& row : rows) {
-        auto* block = static_cast<volatile unsigned char*>(std::malloc(row.unpacked_size));
-        for (uint32_t at = 0; block && at < row.unpacked_size; at += 4096)
-            block[at] = 1;
-        std::free(const_cast<unsigned char*>(block));
+    for (const FloorRow& floor : plan) {
+        MyArray unpacked;
+        if (!unpack_resource(unpacked, PackedView{floor.row->packed, floor.row->packed_size}) ||
+            !write_once(floor, unpacked.items, unpacked.byte_size))
+            return false;
     }
+    return true;
 }
 
 uint64_t file_size(const std::wstring& path)
@@ -266,59 +270,59 @@ int wmain(int argc, wchar_t** argv)
     remove_folder(memory_run, work);
 
     std::vector<unsigned char> buffer(largest->unpacked_size, 0);
-    Cost installer, floor, fresh_pages;
-    const std::wstring extracted = work + L"\\installer", floored = work + L"\\floor";
-    const std::vector<FloorRow> plan = floor_plan(rows, floored);
+    enum { by_installer, by_floor, by_fresh_block_floor, contenders };
+    Cost best[contenders];
+    const std::wstring folders[contenders] = {work + L"\\installer", work + L"\\floor", work + L"\\fresh-blocks"};
+    const std::vector<FloorRow> plans[contenders] = {{}, floor_plan(rows, folders[by_floor]),
+                                                     floor_plan(rows, folders[by_fresh_block_floor])};
     for (int round = 0; round < rounds; ++round) {
-        fresh_folder(extracted, work);
-        fresh_folder(floored, work);
-        aim_installer_at(extracted);
-        for (int turn = 0; turn < 2; ++turn) {
+        for (const std::wstring& folder : folders)
+            fresh_folder(folder, work);
+        aim_installer_at(folders[by_installer]);
+        for (int turn = 0; turn < contenders; ++turn) {
+            const int contender = (turn + round) % contenders;
             const Meter meter;
-            if ((turn + round) % 2 == 0) {
-                if (!extract_all()) {
-                    std::fwprintf(stderr, L"extraction failed\n");
-                    return 1;
-                }
-                installer.keep_best(meter.cost());
-            } else {
-                if (!floor_all(plan, buffer.data())) {
-                    std::fwprintf(stderr, L"the floor failed (error %lu)\n", GetLastError());
-                    return 1;
-                }
-                floor.keep_best(meter.cost());
+            const bool done = contender == by_installer ? extract_all()
+                              : contender == by_floor   ? floor_all(plans[by_floor], buffer.data())
+                                                        : fresh_block_floor_all(plans[by_fresh_block_floor]);
+            if (!done) {
+                std::fwprintf(stderr, L"%ls failed (error %lu)\n", folders[contender].c_str(), GetLastError());
+                return 1;
             }
+            best[contender].keep_best(meter.cost());
         }
-        if (round == 0 && !same_files(rows, extracted, floored))
+        if (round == 0 && !(same_files(rows, folders[by_installer], folders[by_floor]) &&
+                            same_files(rows, folders[by_installer], folders[by_fresh_block_floor])))
             return 1;
-        const Meter meter;
-        fresh_pages_all(rows);
-        fresh_pages.keep_best(meter.cost());
     }
-    remove_folder(extracted, work);
-    remove_folder(floored, work);
+    for (const std::wstring& folder : folders)
+        remove_folder(folder, work);
 
+    const Cost& installer = best[by_installer];
+    const Cost& floor = best[by_floor];
+    const Cost& fresh_blocks = best[by_fresh_block_floor];
     const Cost ratio{installer.wall / floor.wall, installer.processor / floor.processor};
     const uint64_t bound = uint64_t(largest->unpacked_size) + largest->packed_size + memory_slack;
     std::printf("payload: %zu rows, %.1f MB packed, %.1f MB unpacked\n", rows.size(), double(packed) / megabyte,
                 double(unpacked) / megabyte);
-    std::printf("extraction of every row, best of %d rounds   wall    processor\n", rounds);
-    std::printf("  installer (extract_payload)             %6.3f s  %6.3f s\n", installer.wall, installer.processor);
-    std::printf("  floor (uncompress, one WriteFile)       %6.3f s  %6.3f s\n", floor.wall, floor.processor);
-    std::printf("  ratio installer / floor                 %6.2f    %6.2f    target <= %.2f: %s / %s\n", ratio.wall,
-                ratio.processor, extraction_target, verdict(ratio.wall <= extraction_target),
+    std::printf("extraction of every row, best of %d rounds       wall    processor\n", rounds);
+    std::printf("  installer (extract_payload)                 %6.3f s  %6.3f s\n", installer.wall,
+                installer.processor);
+    std::printf("  floor (uncompress, one WriteFile)           %6.3f s  %6.3f s\n", floor.wall, floor.processor);
+    std::printf("  ratio installer / floor                     %6.2f    %6.2f    target <= %.2f: %s / %s\n",
+                ratio.wall, ratio.processor, extraction_target, verdict(ratio.wall <= extraction_target),
                 verdict(ratio.processor <= extraction_target));
-    std::printf("  gap over the floor                      %6.3f s  %6.3f s\n", installer.wall - floor.wall,
-                installer.processor - floor.processor);
-    std::printf("    fresh pages for every file, alone     %6.3f s  %6.3f s  (allocate, fault in, free)\n",
-                fresh_pages.wall, fresh_pages.processor);
+    std::printf("  floor with a fresh block for every file     %6.3f s  %6.3f s\n", fresh_blocks.wall,
+                fresh_blocks.processor);
+    std::printf("  ratio installer / that                      %6.2f    %6.2f\n", installer.wall / fresh_blocks.wall,
+                installer.processor / fresh_blocks.processor);
     std::printf("memory of one extraction of every row:\n");
-    std::printf("  private bytes before                    %6.1f MB\n", double(before.private_bytes) / megabyte);
-    std::printf("  peak private bytes                      %6.1f MB  target <= %.1f MB: %s\n",
+    std::printf("  private bytes before                        %6.1f MB\n", double(before.private_bytes) / megabyte);
+    std::printf("  peak private bytes                          %6.1f MB  target <= %.1f MB: %s\n",
                 double(peak_private) / megabyte, double(bound) / megabyte, verdict(peak_private <= bound));
     std::printf("    (largest file %s %.1f MB + its packed copy %.1f MB + 8 MB)\n", largest->item->resource,
                 double(largest->unpacked_size) / megabyte, double(largest->packed_size) / megabyte);
-    std::printf("  peak working set                        %6.1f MB  (the resource pages read included)\n",
+    std::printf("  peak working set                            %6.1f MB  (the resource pages read included)\n",
                 double(after.peak_working_set) / megabyte);
     return 0;
 }

@@ -4,9 +4,10 @@
 // declined), and the time of the removal that follows, from pressing
 // "Deinstalacja" to its final message with the company database deleted.
 // Every message box on the way is answered by the driver, so its reaction
-// time is part of each figure.
+// time is part of each figure. Beside them, the installer's private bytes
+// before "Instalacja" and their peak during the installation.
 //
-//   install_bench   (the installer and scratch folder of its own build)
+//   install_bench [velkaris-setup.exe]   (default: its own build's installer)
 #include <windows.h>
 #include <shlobj.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_memory.h"
 #include "common/expected_texts.h"
 #include "common/process_driver.h"
 #include "common/scenario.h"
@@ -22,13 +24,18 @@
 #include "install/install_record.h"
 #include "install/shortcuts.h"
 #include "resources/dialog_ids.h"
+#include "support/scoped.h"
 
 namespace {
 
 using namespace expected_texts;
 
 constexpr int rounds = 3;
+constexpr double megabyte = 1e6;
 const std::vector<int> yes_no = {IDYES, IDNO};
+// A Wine desktop of the installer's own: on a bare X display Wine waits for
+// a window manager, which is not there, each time a window is hidden.
+const VirtualDesktop desktop{L"velkaris-bench", 1280, 800};
 
 struct Kind {
     const char* name;
@@ -102,23 +109,34 @@ void print_times(const char* what, std::vector<double> times)
 
 } // namespace
 
-int main()
+int wmain(int argc, wchar_t** argv)
 {
+    const wchar_t* setup = argc > 1 ? argv[1] : VELKARIS_SETUP_EXE;
     CoInitialize(nullptr);
     std::printf("whole runs through the window, best of %d:\n", rounds);
     for (const Kind& kind : kinds) {
         std::vector<double> installs, removals;
+        uint64_t idle = 0, peak = 0;
         for (int round = 0; round < rounds; ++round) {
             clean_system();
             // The directory field turns what is typed into capitals.
             std::wstring directory = fresh_scratch_directory(L"install-bench") + L"\\KADRY";
             CharUpperW(directory.data());
             const Run run = run_of(kind, directory);
-            DrivenProcess installer(VELKARIS_SETUP_EXE);
+            DrivenProcess installer(setup, desktop);
             double install = 0, removal = 0;
-            if (!installer.started() || !played(installer, run.prepare) ||
-                !played(installer, run.install, &install) || !played(installer, run.decline_server) ||
-                !played(installer, run.remove, &removal) || !played(installer, run.close)) {
+            bool passed = installer.started() && played(installer, run.prepare);
+            // On its own desktop, the program is known once its dialog is.
+            ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, installer.id()));
+            passed = passed && process;
+            if (passed) {
+                idle = std::max(idle, process_memory(process.get()).private_bytes);
+                const PeakPrivateBytes installing(process.get());
+                passed = played(installer, run.install, &install);
+                peak = std::max(peak, installing.peak());
+            }
+            if (!passed || !played(installer, run.decline_server) || !played(installer, run.remove, &removal) ||
+                !played(installer, run.close)) {
                 std::fprintf(stderr, "the %s kind's run failed\n", kind.name);
                 clean_system();
                 return 1;
@@ -129,6 +147,8 @@ int main()
         const std::string install_line = std::string(kind.name) + " kind: \"Instalacja\" to the success box";
         const std::string removal_line = std::string("removal after the ") + kind.name + " kind";
         print_times(install_line.c_str(), installs);
+        std::printf("    the installer's private bytes: %.1f MB before, %.1f MB at the peak\n", double(idle) / megabyte,
+                    double(peak) / megabyte);
         print_times(removal_line.c_str(), removals);
     }
     CoUninitialize();

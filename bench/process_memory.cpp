@@ -1,20 +1,18 @@
 #include "bench/process_memory.h"
 
-#include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 
-ProcessMemory process_memory()
+ProcessMemory process_memory(HANDLE process)
 {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                         sizeof counters);
+    GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
     return {counters.PagefileUsage, counters.PeakPagefileUsage, counters.PeakWorkingSetSize};
 }
 
-PeakPrivateBytes::PeakPrivateBytes() : sampler_([this] { sample(); }) {}
+PeakPrivateBytes::PeakPrivateBytes(HANDLE process) : process_(process), sampler_([this] { sample(); }) {}
 
 PeakPrivateBytes::~PeakPrivateBytes()
 {
@@ -25,7 +23,7 @@ PeakPrivateBytes::~PeakPrivateBytes()
 void PeakPrivateBytes::sample()
 {
     while (!stop_) {
-        const uint64_t now = process_memory().private_bytes;
+        const uint64_t now = process_memory(process_).private_bytes;
         if (now > sampled_)
             sampled_ = now;
         Sleep(1);
@@ -34,6 +32,6 @@ void PeakPrivateBytes::sample()
 
 uint64_t PeakPrivateBytes::peak() const
 {
-    const ProcessMemory memory = process_memory();
+    const ProcessMemory memory = process_memory(process_);
     return std::max({sampled_.load(), memory.private_bytes, memory.peak_private_bytes});
 }

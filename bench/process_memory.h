@@ -1,6 +1,8 @@
-// The benchmark process's own memory as Windows counts it: private bytes
-// (its commit charge) and its working set.
+// A process's memory as Windows counts it: private bytes (its commit
+// charge) and its working set.
 #pragma once
+
+#include <windows.h>
 
 #include <atomic>
 #include <cstdint>
@@ -11,14 +13,15 @@ struct ProcessMemory {
     uint64_t peak_private_bytes; // as reported; see PeakPrivateBytes
     uint64_t peak_working_set;
 };
-ProcessMemory process_memory();
+ProcessMemory process_memory(HANDLE process = GetCurrentProcess());
 
-// The peak of private bytes while it lives. Windows keeps a true peak, but
-// Wine reports the current private bytes as their peak, so a thread of its
-// own also samples them every millisecond; the larger figure counts.
+// The peak of a process's private bytes while the watch lives. Windows keeps
+// a true peak, but Wine reports the current private bytes as their peak, so
+// a thread of the watch's own also samples them every millisecond; the
+// larger figure counts.
 class PeakPrivateBytes {
 public:
-    PeakPrivateBytes();
+    explicit PeakPrivateBytes(HANDLE process = GetCurrentProcess());
     ~PeakPrivateBytes();
     PeakPrivateBytes(const PeakPrivateBytes&) = delete;
     PeakPrivateBytes& operator=(const PeakPrivateBytes&) = delete;
@@ -28,6 +31,7 @@ public:
 private:
     void sample();
 
+    HANDLE process_;
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> sampled_{0};
     std::thread sampler_;
