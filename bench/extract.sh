@@ -18,6 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
+ensure_packages
 
 wine_path() { local p; p=$(realpath "$1"); printf 'Z:%s' "${p//\//\\}"; }
 
