@@ -1,23 +1,46 @@
-// Times extracting the whole payload of a built installer through the
-// installer's own extract_payload, against a plain copy of the same payload
-// files, and reports the process's peak working set.
+// Extraction measured against the floor of its format. For every catalogue
+// row, the installer's own extract_payload is timed against the least that
+// any extractor of this payload must do: zlib's uncompress of the same packed
+// resource bytes into a buffer allocated beforehand, then one WriteFile of
+// the result to a fresh file. A third contender is the floor with the one
+// thing the installer's design adds, a fresh block for each file, which
+// splits the gap into that block's cost and the rest. All run in this
+// process into fresh directories side by side, the rounds rotating which
+// goes first; the best round of each counts. Before that, one extraction on
+// its own gives the installer's peak private bytes, against the bound the
+// design allows: the largest file unpacked plus its packed copy.
 //
-//   extract_bench <velkaris-setup.exe> <payload folder> <empty work folder>
+//   extract_bench <velkaris-setup.exe> <empty work folder>
 #include <windows.h>
-#include <psapi.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "bench/process_memory.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
+#include "payload/packed_resource.h"
 #include "shell/installer_state.h"
 #include "shell/message_box.h"
+#include "support/scoped.h"
 
 namespace {
 
-constexpr int rounds = 3;
+constexpr int rounds = 5;
+constexpr double extraction_target = 1.15;     // times the floor
+constexpr uint64_t memory_slack = 8'000'000;   // bytes above the largest file and its packed copy
+constexpr double megabyte = 1e6;
+
+struct Row {
+    const PayloadItem* item;
+    const unsigned char* packed; // the resource, where the module holds it
+    uint32_t packed_size;
+    uint32_t unpacked_size;      // as the resource declares it
+};
 
 int report_box(const MessageBoxRequest& request)
 {
@@ -25,12 +48,29 @@ int report_box(const MessageBoxRequest& request)
     return IDOK;
 }
 
-double seconds_since(LARGE_INTEGER start)
+bool find_rows(std::vector<Row>& rows)
 {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+    for (const PayloadItem& item : payload_catalogue) {
+        PackedView packed;
+        if (!find_raw_resource(packed, item.resource_w) || packed.size <= 4) {
+            std::fwprintf(stderr, L"no packed resource %ls\n", item.resource_w);
+            return false;
+        }
+        const unsigned char* bytes = packed.bytes;
+        const uint32_t length = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
+        rows.push_back({&item, bytes, packed.size, length});
+    }
+    return true;
+}
+
+// Where a row lands under a target folder; the server setup programs, written
+// by their bare name, land in the current directory, which is the target.
+std::wstring target_path(const std::wstring& target, const PayloadItem& item)
+{
+    std::wstring path = target + L"\\";
+    if (*item.subdirectory_w)
+        path += std::wstring(item.subdirectory_w) + L"\\";
+    return path + item.file_name_w;
 }
 
 bool is_server_setup_program(const PayloadItem& item)
@@ -39,12 +79,15 @@ bool is_server_setup_program(const PayloadItem& item)
            std::wstring(item.file_name_w) == L"firebird.exe";
 }
 
-// Every row the way the installer writes it; the setup programs land in the
-// current directory, which is the target folder.
-bool extract_all(const std::wstring& target)
+// The installer's program directory and current directory.
+void aim_installer_at(const std::wstring& target)
 {
     wcscpy(installer_state.install_dir, target.c_str());
     SetCurrentDirectoryW(target.c_str());
+}
+
+bool extract_all()
+{
     for (const PayloadItem& item : payload_catalogue)
         if (!extract_payload(nullptr, item.resource_w, item.file_name_w, item.subdirectory_w,
                              is_server_setup_program(item)))
@@ -52,77 +95,234 @@ bool extract_all(const std::wstring& target)
     return true;
 }
 
-bool copy_all(const std::wstring& payload, const std::wstring& target)
+// The floor: paths formed beforehand, no existence tests, no retries.
+struct FloorRow {
+    const Row* row;
+    std::wstring subdirectory; // empty: none
+    std::wstring path;
+};
+
+std::vector<FloorRow> floor_plan(const std::vector<Row>& rows, const std::wstring& target)
 {
-    for (const PayloadItem& item : payload_catalogue) {
-        std::wstring path = target + L"\\";
-        if (*item.subdirectory_w) {
-            path += std::wstring(item.subdirectory_w) + L"\\";
-            CreateDirectoryW(path.c_str(), nullptr);
-        }
-        if (!CopyFileW((payload + L"\\" + item.resource_w).c_str(), (path + item.file_name_w).c_str(), FALSE))
+    std::vector<FloorRow> plan;
+    for (const Row& row : rows)
+        plan.push_back({&row, *row.item->subdirectory_w ? target + L"\\" + row.item->subdirectory_w : L"",
+                        target_path(target, *row.item)});
+    return plan;
+}
+
+bool write_once(const FloorRow& floor, const void* bytes, DWORD size)
+{
+    if (!floor.subdirectory.empty())
+        CreateDirectoryW(floor.subdirectory.c_str(), nullptr);
+    ScopedFile file(
+        CreateFileW(floor.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.get(), bytes, size, &written, nullptr) && written == size;
+}
+
+// Into the one buffer, allocated and touched beforehand.
+bool floor_all(const std::vector<FloorRow>& plan, unsigned char* buffer)
+{
+    for (const FloorRow& floor : plan) {
+        const Row& row = *floor.row;
+        uLongf produced = row.unpacked_size;
+        if (uncompress(buffer, &produced, row.packed + 4, row.packed_size - 4) != Z_OK ||
+            produced != row.unpacked_size || !write_once(floor, buffer, DWORD(produced)))
             return false;
     }
     return true;
 }
 
-unsigned long long payload_bytes(const std::wstring& payload)
+// Into a fresh block for each file, as the installer unpacks.
+bool fresh_block_floor_all(const std::vector<FloorRow>& plan)
 {
-    unsigned long long total = 0;
-    for (const PayloadItem& item : payload_catalogue) {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (GetFileAttributesExW((payload + L"\\" + item.resource_w).c_str(), GetFileExInfoStandard, &data))
-            total += (unsigned long long)data.nFileSizeHigh << 32 | data.nFileSizeLow;
+    for (const FloorRow& floor : plan) {
+        MyArray unpacked;
+        if (!unpack_resource(unpacked, PackedView{floor.row->packed, floor.row->packed_size}) ||
+            !write_once(floor, unpacked.items, unpacked.byte_size))
+            return false;
     }
-    return total;
+    return true;
 }
+
+uint64_t file_size(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return UINT64_MAX;
+    return uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// Both ways must have written the same files, or the times compare nothing.
+bool same_files(const std::vector<Row>& rows, const std::wstring& extracted, const std::wstring& floor)
+{
+    for (const Row& row : rows) {
+        const uint64_t size = file_size(target_path(extracted, *row.item));
+        if (size == UINT64_MAX || size != file_size(target_path(floor, *row.item))) {
+            std::fwprintf(stderr, L"%ls: the installer and the floor wrote different files\n", row.item->resource_w);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Wall time, and the processor time of this thread: the second hardly
+// depends on what else the machine runs meanwhile.
+struct Cost {
+    double wall = 1e9, processor = 1e9;
+    void keep_best(const Cost& other)
+    {
+        wall = std::min(wall, other.wall);
+        processor = std::min(processor, other.processor);
+    }
+};
+
+class Meter {
+public:
+    Meter() : start_(now()) {}
+    Cost cost() const
+    {
+        const Cost end = now();
+        return {end.wall - start_.wall, end.processor - start_.processor};
+    }
+
+private:
+    static Cost now()
+    {
+        LARGE_INTEGER counter, frequency;
+        QueryPerformanceCounter(&counter);
+        QueryPerformanceFrequency(&frequency);
+        FILETIME created, ended, kernel, user;
+        GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+        const auto seconds = [](FILETIME time) {
+            return double(uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e7;
+        };
+        return {double(counter.QuadPart) / double(frequency.QuadPart), seconds(kernel) + seconds(user)};
+    }
+
+    Cost start_;
+};
+
+// Removes a folder the installer may have been aimed at; Windows deletes no
+// process's current directory.
+void remove_folder(const std::wstring& path, const std::wstring& work)
+{
+    SetCurrentDirectoryW(work.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void fresh_folder(const std::wstring& path, const std::wstring& work)
+{
+    remove_folder(path, work);
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 4) {
-        std::fwprintf(stderr, L"usage: extract_bench <velkaris-setup.exe> <payload folder> <work folder>\n");
+    if (argc != 3) {
+        std::fwprintf(stderr, L"usage: extract_bench <velkaris-setup.exe> <work folder>\n");
         return 2;
     }
-    module_instance = LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!module_instance) {
-        std::fwprintf(stderr, L"cannot load %ls\n", argv[1]);
+    // A plain view of the file, as Windows maps the running installer's own
+    // image: its pages are the file's, not private bytes of this process.
+    // (As an image resource, Wine would read the whole file into private
+    // memory.)
+    ScopedModule module(LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    module_instance = module.get();
+    std::vector<Row> rows;
+    if (!module_instance || !find_rows(rows)) {
+        std::fwprintf(stderr, L"cannot read the payload of %ls\n", argv[1]);
         return 1;
     }
     set_message_box_hook(report_box);
-    const std::wstring payload = argv[2], work = argv[3];
-    const std::wstring extracted = work + L"\\extracted", copied = work + L"\\copied";
-    CreateDirectoryW(extracted.c_str(), nullptr);
-    CreateDirectoryW(copied.c_str(), nullptr);
+    const std::wstring work = argv[2];
 
-    double best_extract = 1e9, best_copy = 1e9;
-    for (int round = 0; round < rounds; ++round) {
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
-        if (!extract_all(extracted)) {
+    uint64_t packed = 0, unpacked = 0;
+    const Row* largest = &rows.front();
+    for (const Row& row : rows) {
+        packed += row.packed_size;
+        unpacked += row.unpacked_size;
+        if (row.unpacked_size > largest->unpacked_size)
+            largest = &row;
+    }
+
+    // Memory first, before the floor's buffer exists.
+    const std::wstring memory_run = work + L"\\memory";
+    fresh_folder(memory_run, work);
+    aim_installer_at(memory_run);
+    const ProcessMemory before = process_memory();
+    uint64_t peak_private = 0;
+    {
+        PeakPrivateBytes peak;
+        if (!extract_all()) {
             std::fwprintf(stderr, L"extraction failed\n");
             return 1;
         }
-        best_extract = std::min(best_extract, seconds_since(start));
-        QueryPerformanceCounter(&start);
-        if (!copy_all(payload, copied)) {
-            std::fwprintf(stderr, L"copy failed (error %lu)\n", GetLastError());
-            return 1;
-        }
-        best_copy = std::min(best_copy, seconds_since(start));
+        peak_private = peak.peak();
     }
+    const ProcessMemory after = process_memory();
+    remove_folder(memory_run, work);
 
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    const double megabytes = double(payload_bytes(payload)) / 1e6;
-    std::printf("payload: %zu files, %.1f MB unpacked\n", payload_catalogue_size, megabytes);
-    std::printf("extract_payload, all rows (best of %d): %.3f s, %.1f MB/s\n", rounds, best_extract,
-                megabytes / best_extract);
-    std::printf("plain copy of the same files (best of %d): %.3f s, %.1f MB/s\n", rounds, best_copy,
-                megabytes / best_copy);
-    std::printf("ratio extract / copy: %.2f\n", best_extract / best_copy);
-    std::printf("peak working set: %.1f MB\n", double(memory.PeakWorkingSetSize) / 1e6);
+    std::vector<unsigned char> buffer(largest->unpacked_size, 0);
+    enum { by_installer, by_floor, by_fresh_block_floor, contenders };
+    Cost best[contenders];
+    const std::wstring folders[contenders] = {work + L"\\installer", work + L"\\floor", work + L"\\fresh-blocks"};
+    const std::vector<FloorRow> plans[contenders] = {{}, floor_plan(rows, folders[by_floor]),
+                                                     floor_plan(rows, folders[by_fresh_block_floor])};
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::wstring& folder : folders)
+            fresh_folder(folder, work);
+        aim_installer_at(folders[by_installer]);
+        for (int turn = 0; turn < contenders; ++turn) {
+            const int contender = (turn + round) % contenders;
+            const Meter meter;
+            const bool done = contender == by_installer ? extract_all()
+                              : contender == by_floor   ? floor_all(plans[by_floor], buffer.data())
+                                                        : fresh_block_floor_all(plans[by_fresh_block_floor]);
+            if (!done) {
+                std::fwprintf(stderr, L"%ls failed (error %lu)\n", folders[contender].c_str(), GetLastError());
+                return 1;
+            }
+            best[contender].keep_best(meter.cost());
+        }
+        if (round == 0 && !(same_files(rows, folders[by_installer], folders[by_floor]) &&
+                            same_files(rows, folders[by_installer], folders[by_fresh_block_floor])))
+            return 1;
+    }
+    for (const std::wstring& folder : folders)
+        remove_folder(folder, work);
+
+    const Cost& installer = best[by_installer];
+    const Cost& floor = best[by_floor];
+    const Cost& fresh_blocks = best[by_fresh_block_floor];
+    const Cost ratio{installer.wall / floor.wall, installer.processor / floor.processor};
+    const uint64_t bound = uint64_t(largest->unpacked_size) + largest->packed_size + memory_slack;
+    std::printf("payload: %zu rows, %.1f MB packed, %.1f MB unpacked\n", rows.size(), double(packed) / megabyte,
+                double(unpacked) / megabyte);
+    std::printf("extraction of every row, best of %d rounds       wall    processor\n", rounds);
+    std::printf("  installer (extract_payload)                 %6.3f s  %6.3f s\n", installer.wall,
+                installer.processor);
+    std::printf("  floor (uncompress, one WriteFile)           %6.3f s  %6.3f s\n", floor.wall, floor.processor);
+    std::printf("  ratio installer / floor                     %6.2f    %6.2f    target <= %.2f: %s / %s\n",
+                ratio.wall, ratio.processor, extraction_target, verdict(ratio.wall <= extraction_target),
+                verdict(ratio.processor <= extraction_target));
+    std::printf("  floor with a fresh block for every file     %6.3f s  %6.3f s\n", fresh_blocks.wall,
+                fresh_blocks.processor);
+    std::printf("  ratio installer / that                      %6.2f    %6.2f\n", installer.wall / fresh_blocks.wall,
+                installer.processor / fresh_blocks.processor);
+    std::printf("memory of one extraction of every row:\n");
+    std::printf("  private bytes before                        %6.1f MB\n", double(before.private_bytes) / megabyte);
+    std::printf("  peak private bytes                          %6.1f MB  target <= %.1f MB: %s\n",
+                double(peak_private) / megabyte, double(bound) / megabyte, verdict(peak_private <= bound));
+    std::printf("    (largest file %s %.1f MB + its packed copy %.1f MB + 8 MB)\n", largest->item->resource,
+                double(largest->unpacked_size) / megabyte, double(largest->packed_size) / megabyte);
+    std::printf("  peak working set                            %6.1f MB  (the resource pages read included)\n",
+                double(after.peak_working_set) / megabyte);
     return 0;
 }

@@ -29,8 +29,8 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
                     const wchar_t* subdirectory, int explicit_path)
 {
     WaitCursor cursor;
-    MyArray packed;
-    if (!load_raw_resource(packed, resource)) {
+    PackedView packed;
+    if (!find_raw_resource(packed, resource)) {
         warn(cursor, window, L"Nie można załadować zasobu: %ls ...", resource);
         return 0;
     }
@@ -39,7 +39,6 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
         warn(cursor, window, L"Błąd podczas dekompresji zasobu: %ls ...", resource);
         return 0;
     }
-    my_free(packed);
 
     if (explicit_path) {
         write_array_to_file(unpacked, file_name);

@@ -42,6 +42,25 @@ void release_storage(MyArray& array)
     array.byte_size = 0;
 }
 
+// my_malloc without the zero fill.
+int allocate(MyArray& array, uint32_t count, uint32_t element_size)
+{
+    release_storage(array);
+    array.element_size = element_size;
+    if (count == 0 || element_size == 0)
+        return 1;
+
+    const uint64_t bytes = uint64_t{count} * element_size;
+    void* block = bytes <= max_block ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
+    if (!block) {
+        report_malloc_failure(bytes);
+        return 0;
+    }
+    array.items = block;
+    array.byte_size = static_cast<uint32_t>(bytes);
+    return 1;
+}
+
 } // namespace
 
 MyArray::MyArray(MyArray&& other) noexcept
@@ -67,21 +86,16 @@ MyArray::~MyArray() { my_free(*this); }
 
 int my_malloc(MyArray& array, uint32_t count, uint32_t element_size)
 {
-    release_storage(array);
-    array.element_size = element_size;
-    if (count == 0 || element_size == 0)
-        return 1;
-
-    const uint64_t bytes = uint64_t{count} * element_size;
-    void* block = bytes <= max_block ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
-    if (!block) {
-        report_malloc_failure(bytes);
+    if (!allocate(array, count, element_size))
         return 0;
-    }
-    std::memset(block, 0, static_cast<size_t>(bytes));
-    array.items = block;
-    array.byte_size = static_cast<uint32_t>(bytes);
+    if (array.items)
+        std::memset(array.items, 0, array.byte_size);
     return 1;
+}
+
+int my_malloc_for_overwrite(MyArray& array, uint32_t count, uint32_t element_size)
+{
+    return allocate(array, count, element_size);
 }
 
 int my_realloc(MyArray& array, int32_t new_count)

@@ -1,5 +1,6 @@
 // MyArray: the installer's one container, a growable array of fixed-size
-// elements in one exactly-sized, zero-filled block.
+// elements in one exactly-sized block, zero-filled unless the caller is
+// about to overwrite it whole.
 //
 // Contract shared by every operation: 1 is success, 0 is failure; nothing
 // throws. Running out of memory is the only failure that shows a message box
@@ -29,6 +30,10 @@ struct MyArray {
 // released first, even when the allocation then fails. A zero count or size
 // leaves the array without storage but with that element size.
 int my_malloc(MyArray& array, uint32_t count, uint32_t element_size);
+
+// my_malloc for storage that the caller overwrites whole straight away: the
+// same, message included, but the elements are left unset.
+int my_malloc_for_overwrite(MyArray& array, uint32_t count, uint32_t element_size);
 
 // Resizes to `new_count` elements, zero-filling what is added. A count of 0
 // or less releases the storage and keeps the element size. On failure the

@@ -40,6 +40,45 @@ TEST(PackedResource, LoadCopiesTheResourceBytes)
     EXPECT_EQ(bytes_of(unpacked), std::string(sample_payload));
 }
 
+TEST(PackedResource, FindGivesTheResourceBytesWhereTheModuleHoldsThem)
+{
+    ModuleInstanceScope module(crafted_resources());
+    HRSRC found = FindResourceW(crafted_resources(), L"GOOD", RT_RCDATA);
+    ASSERT_NE(found, nullptr);
+    const void* held = LockResource(LoadResource(crafted_resources(), found));
+    PackedView view;
+    ASSERT_EQ(find_raw_resource(view, L"GOOD"), 1);
+    EXPECT_EQ(view.bytes, held);
+    EXPECT_EQ(view.size, SizeofResource(crafted_resources(), found));
+
+    MyArray unpacked;
+    fill_with_old_data(unpacked);
+    ASSERT_EQ(unpack_resource(unpacked, view), 1);
+    EXPECT_EQ(unpacked.element_size, 1u);
+    EXPECT_EQ(bytes_of(unpacked), std::string(sample_payload));
+}
+
+TEST(PackedResource, FindFailsWithABlankViewWithoutNameModuleOrResource)
+{
+    MessageBoxRecorder recorder;
+    PackedView view;
+    {
+        ModuleInstanceScope module(crafted_resources());
+        ASSERT_EQ(find_raw_resource(view, L"GOOD"), 1);
+        EXPECT_EQ(find_raw_resource(view, nullptr), 0);
+        EXPECT_EQ(view.bytes, nullptr);
+        EXPECT_EQ(view.size, 0u);
+        ASSERT_EQ(find_raw_resource(view, L"GOOD"), 1);
+        EXPECT_EQ(find_raw_resource(view, L"NO_SUCH_RESOURCE"), 0);
+        EXPECT_EQ(view.bytes, nullptr);
+        EXPECT_EQ(view.size, 0u);
+    }
+    ModuleInstanceScope no_module(nullptr);
+    EXPECT_EQ(find_raw_resource(view, L"GOOD"), 0);
+    EXPECT_EQ(view.bytes, nullptr);
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
 TEST(PackedResource, AnEmptyResourceLoadsBlankButDoesNotUnpack)
 {
     ModuleInstanceScope module(crafted_resources());
@@ -54,6 +93,13 @@ TEST(PackedResource, AnEmptyResourceLoadsBlankButDoesNotUnpack)
     EXPECT_EQ(unpack_resource(unpacked, raw), 0);
     EXPECT_EQ(unpacked.items, nullptr);
     EXPECT_EQ(unpacked.byte_size, 0u);
+
+    PackedView view;
+    ASSERT_EQ(find_raw_resource(view, L"EMPTY"), 1);
+    EXPECT_EQ(view.size, 0u);
+    fill_with_old_data(unpacked);
+    EXPECT_EQ(unpack_resource(unpacked, view), 0);
+    EXPECT_EQ(unpacked.items, nullptr);
 }
 
 TEST(PackedResource, LoadFailsForAMissingNameAndLeavesTheArrayAloneWithoutNameOrModule)
@@ -91,11 +137,18 @@ TEST_P(UnpackCrafted, UnpacksExactlyTheDeclaredLengthOrNothing)
     MyArray unpacked;
     fill_with_old_data(unpacked); // discarded whatever the outcome
     ASSERT_EQ(unpack_resource(unpacked, raw), GetParam().result);
-    if (GetParam().result) {
-        EXPECT_EQ(bytes_of(unpacked), std::string(sample_payload));
-    } else {
-        EXPECT_EQ(unpacked.items, nullptr);
-        EXPECT_EQ(unpacked.byte_size, 0u);
+    PackedView view;
+    ASSERT_EQ(find_raw_resource(view, GetParam().resource), 1);
+    MyArray in_place;
+    fill_with_old_data(in_place);
+    ASSERT_EQ(unpack_resource(in_place, view), GetParam().result);
+    for (const MyArray* output : {&unpacked, &in_place}) {
+        if (GetParam().result) {
+            EXPECT_EQ(bytes_of(*output), std::string(sample_payload));
+        } else {
+            EXPECT_EQ(output->items, nullptr);
+            EXPECT_EQ(output->byte_size, 0u);
+        }
     }
     EXPECT_TRUE(recorder.boxes.empty());
 }

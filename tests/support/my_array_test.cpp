@@ -57,6 +57,31 @@ TEST(MyArray, OutOfMemoryIsReportedAndReleasesTheOldContents)
     EXPECT_FALSE(recorder.boxes[0].ansi);
 }
 
+TEST(MyArray, MallocForOverwriteSizesAndFailsAsMallocDoes)
+{
+    MessageBoxRecorder recorder;
+    MyArray array;
+    fill(array, {1, 2});
+    ASSERT_EQ(my_malloc_for_overwrite(array, 3, 4), 1);
+    EXPECT_NE(array.items, nullptr);
+    EXPECT_EQ(array.byte_size, 12u);
+    EXPECT_EQ(array.element_size, 4u);
+
+    EXPECT_EQ(my_malloc_for_overwrite(array, 0, 8), 1);
+    EXPECT_EQ(array.items, nullptr);
+    EXPECT_EQ(array.byte_size, 0u);
+    EXPECT_EQ(array.element_size, 8u);
+    EXPECT_TRUE(recorder.boxes.empty());
+
+    fill(array, {1, 2});
+    EXPECT_EQ(my_malloc_for_overwrite(array, 4294967295u, 1), 0);
+    EXPECT_EQ(array.items, nullptr);
+    EXPECT_EQ(array.byte_size, 0u);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, L"Cannot allocate memory (my_malloc) !\nbytes = -1");
+    EXPECT_EQ(recorder.boxes[0].caption, L"DWEX");
+}
+
 TEST(MyArray, ByteCountsThatOverflowThirtyTwoBitsFailInsteadOfWrapping)
 {
     MessageBoxRecorder recorder;
