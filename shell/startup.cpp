@@ -23,10 +23,28 @@ uint16_t read_word(const MyArray& bytes, uint32_t offset)
     return word;
 }
 
+// Libraries that the system's components load by name come from the system
+// directory only, never from beside the installer (a download folder where
+// anyone may have put a library of the same name) or the current directory.
+void restrict_library_search()
+{
+    // Looked up at run time: systems without the update that brought it
+    // lack the function, and the executable must still start there.
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel = GetModuleHandleW(L"kernel32");
+    auto set_default = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
+                                    GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                              : nullptr;
+    if (set_default)
+        set_default(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L""); // also takes the current directory out where the above is missing
+}
+
 } // namespace
 
 int run_setup(HINSTANCE instance)
 {
+    restrict_library_search();
     module_instance = instance;
 
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),
