@@ -23,9 +23,8 @@ uint16_t read_word(const MyArray& bytes, uint32_t offset)
     return word;
 }
 
-// Libraries that the system's components load by name come from the system
-// directory only, never from beside the installer (a download folder where
-// anyone may have put a library of the same name) or the current directory.
+} // namespace
+
 void restrict_library_search()
 {
     // Looked up at run time: systems without the update that brought it
@@ -39,8 +38,6 @@ void restrict_library_search()
         set_default(LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetDllDirectoryW(L""); // also takes the current directory out where the above is missing
 }
-
-} // namespace
 
 int run_setup(HINSTANCE instance)
 {

@@ -696,12 +696,15 @@ protected:
     {
         InstallProcess::TearDown();
         // Whatever an installation left there; the fixture's place.chm stays.
-        for (const wchar_t* prepared : {VELKARIS_READONLY_PROGRAM, VELKARIS_TEST_DRIVE L"\\"}) {
-            std::error_code ignored;
-            for (const auto& entry : fs::directory_iterator(prepared, ignored))
-                if (entry.path().filename() != L"place.chm" || !fs::equivalent(prepared, VELKARIS_READONLY_PROGRAM))
-                    fs::remove_all(entry.path(), ignored);
-        }
+        std::error_code ignored;
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(VELKARIS_READONLY_PROGRAM, ignored))
+            if (entry.path().filename() != L"place.chm")
+                left.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(VELKARIS_TEST_DRIVE L"\\", ignored))
+            left.push_back(entry.path());
+        for (const fs::path& path : left)
+            fs::remove_all(path, ignored);
     }
 
     // Every installed file of the kind that is there holds its whole payload,

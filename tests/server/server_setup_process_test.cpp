@@ -274,15 +274,6 @@ TEST_F(ServerSetupProcess, ThirtyTwoBitServerWithItsAdministratorAlreadyThere)
         << "nothing created";
 }
 
-TEST_F(ServerSetupProcess, WithoutAUdfDirectoryTheLibraryIsSkippedSilently)
-{
-    plan({instance, true, false});
-    play(install_application(program) +
-         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} + close_installer());
-    EXPECT_FALSE(fs::exists(fs::path(instance) / L"udf"));
-    EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server";
-}
-
 TEST_F(ServerSetupProcess, AServerThatDoesNotAnswerIsStartedThroughItsGuard)
 {
     script("isc_service_attach error " + wrong_password_error + "\n");
@@ -347,18 +338,36 @@ TEST_F(ServerSetupProcess, ASecondInstallationAfterAFailedCreationReusesTheLoade
                                   find_lines(trying) + add_lines() + std::vector<std::string>{"released"});
 }
 
+// A function library that cannot be written is not mentioned at that point
+// and the step goes on to the server, but its closing message names the file
+// rather than claiming success.
 TEST_F(ServerSetupProcess, AFunctionLibraryThatCannotBeWrittenIsNamedInTheClosingMessage)
 {
-    // A directory stands where the library should go; the setup program
-    // keeps what is already there.
-    fs::create_directories(fs::path(instance) / L"udf\\kr_udf.dll");
-    play(install_application(program) +
-         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
-                  acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku:\n" +
-                              instance + L"\\udf\\kr_udf.dll")} +
-         close_installer());
-    EXPECT_TRUE(fs::is_directory(fs::path(instance) / L"udf\\kr_udf.dll"));
-    EXPECT_EQ(double_lines().back(), "released") << "the rest of the step ran as usual";
+    const struct {
+        const char* why;
+        bool udf;             // the setup program makes the udf directory
+        bool directory_there; // a directory stands where the library should go
+    } rows[] = {
+        {"no udf directory", false, false},
+        {"a directory in its place", true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        TearDown();
+        SetUp();
+        plan({instance, true, row.udf});
+        if (row.directory_there)
+            fs::create_directories(fs::path(instance) / L"udf\\kr_udf.dll"); // the setup program keeps it
+        play(install_application(program) +
+             Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                      acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać "
+                                  L"pliku:\n" +
+                                  instance + L"\\udf\\kr_udf.dll")} +
+             close_installer());
+        EXPECT_EQ(fs::exists(fs::path(instance) / L"udf"), row.udf);
+        EXPECT_EQ(fs::is_directory(fs::path(instance) / L"udf\\kr_udf.dll"), row.directory_there);
+        EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server and created ADMINISTRATOR";
+    }
 }
 
 // "DefaultInstance" is a path only as text: a value of another type that
@@ -483,13 +492,15 @@ TEST_F(ServerSetupProcess, TheWaitWindowShowsItsLineWhileTheInstallerWaits)
 }
 
 // A copy of the installer in a download folder, beside libraries of ours
-// under the names that shell, COM and the common controls load by name. A
-// whole server installation and a removal load none of them. Windows looks
-// beside the program first for such names; Wine takes its own builtin
-// libraries first unless told otherwise, so the installer is told to take
-// native ones first, as Windows would. (Not for uxtheme.dll and version.dll:
-// Wine's own builtin libraries load those while the process is being set up,
-// before the program's first instruction, which no program can prevent.)
+// under the names that shell, COM and the common controls load by name: a
+// whole server installation and a removal load none of them. The test runs
+// with Wine told to take dwmapi, propsys, cryptbase, userenv and secur32
+// from the disk first, as Windows does, so that a load of one of them by name
+// would find the planted one unless the search is restricted. Wine's own
+// libraries load version.dll while the process is being set up and
+// uxtheme.dll through their delayed imports, which do not follow the
+// restriction under Wine, so those two keep Wine's builtin-first order here;
+// the restriction itself is tested in library_search_tests.
 TEST_F(ServerSetupProcess, LibrariesPlantedBesideTheInstallerAreNeverLoaded)
 {
     const fs::path download = fs::path(scratch) / L"Pobrane";
@@ -499,15 +510,9 @@ TEST_F(ServerSetupProcess, LibrariesPlantedBesideTheInstallerAreNeverLoaded)
                                 L"userenv.dll", L"secur32.dll"})
         fs::copy_file(fs::path(PLANTED_LIBRARIES) / name, download / name);
     const std::wstring marks = scratch + L"\\planted.txt";
-    wchar_t overrides[1024] = {};
-    GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 1024);
-    const std::wstring native_first =
-        std::wstring(overrides) + L";dwmapi,propsys,cryptbase,userenv,secur32=n,b";
-    SetEnvironmentVariableW(L"WINEDLLOVERRIDES", native_first.c_str());
     SetEnvironmentVariableW(L"VELKARIS_PLANTED_MARKS", marks.c_str());
     {
         DrivenProcess installer((download / L"velkaris-setup.exe").c_str());
-        SetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides);
         SetEnvironmentVariableW(L"VELKARIS_PLANTED_MARKS", nullptr);
         ASSERT_TRUE(installer.started());
         play(installer,
