@@ -3,6 +3,7 @@
 #include "shell/installer_state.h"
 #include "shell/message_box.h"
 #include "support/format.h"
+#include "support/full_path.h"
 
 #define FB_CLIENT_ONE(name) +1
 static_assert(0 FB_CLIENT_ENTRIES(FB_CLIENT_ONE) == fb_client_entry_count);
@@ -15,15 +16,9 @@ namespace {
 // "Nie można znaleźć funkcji Firebird client" in code page 1250.
 constexpr const char* missing_entry_text = "Nie mo\xBFna znale\x9F\xE6 funkcji Firebird client";
 
-// A drive path ("C:\...") or a UNC path ("\\server\..."): anything else would
-// let the loader resolve it against the current directory.
-bool is_absolute(const wchar_t* path)
-{
-    const bool drive = ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
-                       path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
-    const bool unc = path[0] == L'\\' && path[1] == L'\\';
-    return drive || unc;
-}
+// Anything but a full path would let the loader resolve it against the
+// current directory.
+bool is_absolute(const wchar_t* path) { return is_full_path(path); }
 
 HMODULE load_by_full_path(const wchar_t* instance_dir)
 {

@@ -68,7 +68,8 @@ void app_config_defaults(AppConfigRecord& record)
     put_short(record, large_screen_offset, -1);
 }
 
-int build_app_config(AppConfigRecord& record, const wchar_t* server_name, const wchar_t* server_directory)
+int build_app_config(AppConfigRecord& record, const wchar_t* program_directory, const wchar_t* server_name,
+                     const wchar_t* server_directory)
 {
     app_config_defaults(record);
     if (installer_state.large_screen)
@@ -76,7 +77,7 @@ int build_app_config(AppConfigRecord& record, const wchar_t* server_name, const 
 
     int fits = 1;
     if (installer_state.install_type == INSTALL_SERVER)
-        fits = connection_texts(L"localhost:", installer_state.install_dir, record);
+        fits = connection_texts(L"localhost:", program_directory, record);
     else if (installer_state.install_type == INSTALL_CLIENT)
         fits = connection_texts(server_name, server_directory, record);
     if (!fits)
@@ -84,17 +85,16 @@ int build_app_config(AppConfigRecord& record, const wchar_t* server_name, const 
     return fits;
 }
 
-void write_app_config(const wchar_t* server_name, const wchar_t* server_directory)
+int write_app_config(const wchar_t* server_name, const wchar_t* server_directory)
 {
     if (installer_state.install_type != INSTALL_SERVER && installer_state.install_type != INSTALL_CLIENT)
-        return;
+        return 1;
     AppConfigRecord record;
-    if (!build_app_config(record, server_name, server_directory))
-        return;
+    if (!build_app_config(record, installer_state.install_dir, server_name, server_directory))
+        return 0;
     MyArray bytes;
     bytes.element_size = sizeof record;
     my_append(bytes, &record, 1);
     wchar_t path[derived_path_capacity];
-    if (program_path(path, L"velkaris.cfg"))
-        write_array_to_file(bytes, path);
+    return program_path(path, L"velkaris.cfg") && write_array_to_file(bytes, path);
 }

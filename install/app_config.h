@@ -21,15 +21,17 @@ constexpr size_t large_screen_offset = 3540;
 // on (the screen field as -1); the two connection texts stay empty.
 void app_config_defaults(AppConfigRecord& record);
 
-// Fills `record` for the current installation (installer_state's kind,
-// directory and screen) with the server name (already ending in ":") and
-// directory read from the dialog, used for a client workstation only.
+// Fills `record` for an installation of installer_state's kind and screen
+// into `program_directory`, with the server name (already ending in ":")
+// and directory read from the dialog, used for a client workstation only.
 // 0, with the record left zero, when a connection text would not fit its
 // field: the caller refuses such an installation before writing anything.
-int build_app_config(AppConfigRecord& record, const wchar_t* server_name, const wchar_t* server_directory);
+int build_app_config(AppConfigRecord& record, const wchar_t* program_directory, const wchar_t* server_name,
+                     const wchar_t* server_directory);
 
 // Writes velkaris.cfg into install_dir for the server and client kinds (the
-// test kind gets none), replacing an existing file. Silent: a record that
-// does not fit or a file that cannot be written leaves no file behind it
-// and does not stop the installation.
-void write_app_config(const wchar_t* server_name, const wchar_t* server_directory);
+// test kind gets none), replacing an existing file. Shows nothing: a record
+// that does not fit or a file that cannot be written leaves no file behind
+// it and does not stop the installation. 0 when the file was due and could
+// not be written, else 1.
+int write_app_config(const wchar_t* server_name, const wchar_t* server_directory);

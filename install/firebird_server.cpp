@@ -16,6 +16,8 @@
 #include "shell/wait_cursor.h"
 #include "shell/wait_window.h"
 #include "support/format.h"
+#include "support/full_path.h"
+#include "support/registry_text.h"
 #include "support/scoped.h"
 
 namespace {
@@ -100,14 +102,17 @@ int load_function_library(HWND owner, const wchar_t* resource, MyArray& library)
     return 1;
 }
 
-void write_function_library(const wchar_t* instance, MyArray& library)
+// 0 when the library was due and could not be written; an instance given
+// as a relative path is not written at all, as it would land wherever the
+// installer happens to stand.
+int write_function_library(const wchar_t* instance, MyArray& library)
 {
     if (!instance[0])
-        return;
+        return 1;
     WaitCursor wait;
     wchar_t path[instance_dir_capacity + 64];
-    if (format_text(path, L"%ls\\udf\\kr_udf.dll", instance))
-        write_array_to_file(library, path);
+    return is_full_path(instance) && format_text(path, L"%ls\\udf\\kr_udf.dll", instance) &&
+           write_array_to_file(library, path);
 }
 
 // Makes sure that ADMINISTRATOR exists; 0 after the step's message.
@@ -158,12 +163,9 @@ int read_firebird_instance(int show_messages, wchar_t* instance_dir)
             message_box_w(nullptr, L"Nie można otworzyć klucza w rejestrze ...", main_caption, unowned_warning_style);
         return 0;
     }
-    // A spare zero unit keeps a value that fills the 1024 bytes terminated.
-    wchar_t value[instance_dir_capacity + 1] = {};
-    DWORD bytes = instance_dir_capacity * sizeof(wchar_t);
-    if (RegQueryValueExW(key.get(), L"DefaultInstance", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &bytes) !=
-            ERROR_SUCCESS ||
-        value[instance_dir_capacity - 1] != 0) {
+    static_assert(instance_dir_capacity == registry_text_capacity);
+    wchar_t value[registry_text_capacity];
+    if (!read_registry_text(key.get(), L"DefaultInstance", value)) {
         if (show_messages)
             message_box_w(nullptr, L"Nie można odczytać klucza w rejestrze ...", main_caption, unowned_warning_style);
         return 0;
@@ -185,8 +187,12 @@ int firebird_server_installed()
 
 int start_firebird_guard()
 {
+    // As for the client library: a relative instance would start whatever
+    // program stands under that name below the current directory.
+    wchar_t instance[instance_dir_capacity];
     wchar_t path[instance_dir_capacity + 64];
-    if (!instance_path(1, L"bin\\fbguard.exe", path) || !file_exists(path))
+    if (!read_firebird_instance(1, instance) || !is_full_path(instance) ||
+        !format_text(path, L"%ls\\bin\\fbguard.exe", instance) || !file_exists(path))
         return 0;
     return start_program(path) ? 1 : 0;
 }
@@ -261,7 +267,7 @@ void install_firebird_server(InstallerDialog& dialog)
         warn(owner, L"Nie można odczytać nazwy katalogu serwera z rejestru ...");
         return;
     }
-    write_function_library(instance, library);
+    const int library_written = write_function_library(instance, library);
     my_free(library);
 
     if (!installer_state.fb_client)
@@ -275,5 +281,14 @@ void install_firebird_server(InstallerDialog& dialog)
 
     FreeLibrary(installer_state.fb_client);
     installer_state.fb_client = nullptr;
-    inform(owner, L"Instalacja serwera Firebird zakończona ...");
+    if (library_written) {
+        inform(owner, L"Instalacja serwera Firebird zakończona ...");
+        return;
+    }
+    wchar_t text[instance_dir_capacity + 128];
+    if (!format_text(text, L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku:\n"
+                           L"%ls\\udf\\kr_udf.dll",
+                     instance))
+        format_text(text, L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku: kr_udf.dll");
+    warn(owner, text);
 }

@@ -3,11 +3,14 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cwchar>
+
 #include "install/app_config.h"
 #include "install/firebird_server.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
 #include "install/shortcuts.h"
+#include "install/unwritten_files.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "resources/dialog_ids.h"
@@ -16,6 +19,7 @@
 #include "shell/message_box.h"
 #include "shell/wait_cursor.h"
 #include "support/format.h"
+#include "support/full_path.h"
 
 namespace {
 
@@ -99,16 +103,37 @@ bool read_server_fields(HWND owner, ServerFields& fields)
     return true;
 }
 
+// A directory the paths of later runs would not find again, or one Windows
+// would create under another name, is refused before anything is written.
+bool usable_program_directory(HWND owner, const wchar_t* directory)
+{
+    if (!directory[0]) {
+        refuse_field(owner, IDC_INSTALL_DIR, L"Nie wypełniona: nazwa Katalogu programu ...");
+        return false;
+    }
+    if (!is_full_path(directory)) {
+        wchar_t text[700];
+        describe_not_full_path(text, directory, L"");
+        refuse_field(owner, IDC_INSTALL_DIR, text);
+        return false;
+    }
+    if (has_trimmed_name(directory)) {
+        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...");
+        return false;
+    }
+    return true;
+}
+
 // What would not fit its buffer or its field in velkaris.cfg is refused now,
 // before anything is written, rather than cut later.
-bool everything_fits(HWND owner, const ServerFields& fields)
+bool everything_fits(HWND owner, const wchar_t* directory, const ServerFields& fields)
 {
-    if (!program_paths_fit()) {
+    if (!program_paths_fit(directory)) {
         refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu jest zbyt długa ...");
         return false;
     }
     AppConfigRecord record;
-    if (build_app_config(record, fields.name, fields.directory))
+    if (build_app_config(record, directory, fields.name, fields.directory))
         return true;
     if (installer_state.install_type == INSTALL_CLIENT)
         refuse_field(owner, IDC_SERVER_DIR, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...");
@@ -118,16 +143,16 @@ bool everything_fits(HWND owner, const ServerFields& fields)
 }
 
 // Creates a missing program directory, or has the user accept an existing one.
-bool directory_ready(HWND owner)
+bool directory_ready(HWND owner, const wchar_t* directory)
 {
     WaitCursor wait;
-    if (exists(installer_state.install_dir)) {
+    if (exists(directory)) {
         if (!ask(owner, L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?"))
             return false;
-    } else if (!CreateDirectoryW(installer_state.install_dir, nullptr)) {
+    } else if (!CreateDirectoryW(directory, nullptr)) {
         wait.restore();
         wchar_t text[700];
-        format_text(text, L"Nie można utworzyć katalogu: %ls ...", installer_state.install_dir);
+        format_text(text, L"Nie można utworzyć katalogu: %ls ...", directory);
         warn(owner, text);
         return false;
     }
@@ -136,7 +161,8 @@ bool directory_ready(HWND owner)
 }
 
 // 0 when a resource could not be written out; the user has been told.
-int write_payload(HWND owner)
+// Files that could not be written are noted and the run goes on.
+int write_payload(HWND owner, UnwrittenFiles& unwritten)
 {
     for (const PayloadItem& item : payload_catalogue) {
         if (!payload_taken_by(item, installer_state.install_type))
@@ -147,8 +173,18 @@ int write_payload(HWND owner)
             if (!program_path(database, item.file_name_w) || exists(database))
                 continue;
         }
-        if (!extract_payload(owner, item.resource_w, item.file_name_w, item.subdirectory_w, 0))
+        const int extracted = extract_payload(owner, item.resource_w, item.file_name_w, item.subdirectory_w, 0);
+        if (!extracted)
             return 0;
+        if (extracted == extract_not_written) {
+            // Named as inside the program directory: "intl\fbintl.dll".
+            wchar_t name[64];
+            if (item.subdirectory_w[0])
+                format_text(name, L"%ls\\%ls", item.subdirectory_w, item.file_name_w);
+            else
+                format_text(name, L"%ls", item.file_name_w);
+            note_unwritten(unwritten, name);
+        }
     }
     return 1;
 }
@@ -181,27 +217,35 @@ LinkResults create_links(HWND owner)
     return results;
 }
 
-void report_success(HWND owner, const LinkResults& links)
+// The closing message: success, or the files that could not be written,
+// followed by where the links are.
+void report_outcome(HWND owner, const LinkResults& links, const UnwrittenFiles& unwritten)
 {
     constexpr const wchar_t* note =
         L"\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym programem co instalacji.";
-    wchar_t text[600];
+    wchar_t failures[unwritten_list_capacity + 64];
+    describe_unwritten(unwritten, failures);
+    if (!failures[0] && !links.desktop && !links.group)
+        return;
+    wchar_t head[unwritten_list_capacity + 128];
+    if (failures[0])
+        format_text(head, L"Instalacja zakończona z błędami ...\n\n%ls", failures);
+    else
+        format_text(head, L"Instalacja zakończona pomyślnie ...");
+    wchar_t text[unwritten_list_capacity + 512];
     if (links.desktop && links.group)
         format_text(text,
-                    L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie\n"
+                    L"%ls\n\nSkrót do programu został umieszczony na Pulpicie\n"
                     L"oraz w grupie \"Start\\Programy\\%ls\".%ls",
-                    product_name, note);
+                    head, product_name, note);
     else if (links.desktop)
-        format_text(text, L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie.%ls",
-                    note);
+        format_text(text, L"%ls\n\nSkrót do programu został umieszczony na Pulpicie.%ls", head, note);
     else if (links.group)
-        format_text(text,
-                    L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony w grupie "
-                    L"\"Start\\Programy\\%ls\".%ls",
-                    product_name, note);
+        format_text(text, L"%ls\n\nSkrót do programu został umieszczony w grupie \"Start\\Programy\\%ls\".%ls",
+                    head, product_name, note);
     else
-        return;
-    message_box_w(owner, text, main_caption, MB_ICONINFORMATION);
+        format_text(text, L"%ls%ls", head, note);
+    message_box_w(owner, text, main_caption, failures[0] ? MB_ICONWARNING : MB_ICONINFORMATION);
 }
 
 } // namespace
@@ -217,27 +261,31 @@ void run_install(InstallerDialog& dialog)
     if (!confirmed(owner))
         return;
 
-    GetDlgItemTextW(owner, IDC_INSTALL_DIR, installer_state.install_dir, install_dir_capacity);
-    if (!installer_state.install_dir[0]) {
-        refuse_field(owner, IDC_INSTALL_DIR, L"Nie wypełniona: nazwa Katalogu programu ...");
+    // The field becomes install_dir only once nothing can refuse the run: a
+    // refused run must leave the installation that removal works on alone.
+    wchar_t directory[install_dir_capacity];
+    GetDlgItemTextW(owner, IDC_INSTALL_DIR, directory, install_dir_capacity);
+    if (!usable_program_directory(owner, directory))
         return;
-    }
     ServerFields server;
     if (installer_state.install_type == INSTALL_CLIENT && !read_server_fields(owner, server))
         return;
-    if (!everything_fits(owner, server))
+    if (!everything_fits(owner, directory, server))
         return;
+    if (!directory_ready(owner, directory))
+        return;
+    wcscpy(installer_state.install_dir, directory);
 
-    if (!directory_ready(owner))
-        return;
-    if (!write_payload(owner))
+    UnwrittenFiles unwritten;
+    if (!write_payload(owner, unwritten))
         return;
     const LinkResults links = create_links(owner);
-    write_app_config(server.name, server.directory);
+    if (!write_app_config(server.name, server.directory))
+        note_unwritten(unwritten, L"velkaris.cfg");
     write_install_record(installer_state.install_dir);
 
     installer_state.installed = 1;
     show_installed_state(dialog);
-    report_success(owner, links);
+    report_outcome(owner, links, unwritten);
     install_firebird_server(dialog);
 }

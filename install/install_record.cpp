@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "shell/installer_state.h"
+#include "support/registry_text.h"
 #include "support/scoped.h"
 
 namespace {
@@ -33,15 +34,10 @@ int read_install_record()
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_QUERY_VALUE, record.out()) != ERROR_SUCCESS)
         return 0;
 
-    // One spare unit beyond the 1024 bytes offered keeps any value shorter
-    // than the buffer terminated, whatever the registry stored.
-    wchar_t value[install_dir_capacity + 1] = {};
-    DWORD bytes = install_dir_capacity * sizeof(wchar_t);
-    if (RegQueryValueExW(record.get(), L"Katalog", nullptr, nullptr, reinterpret_cast<BYTE*>(value),
-                         &bytes) != ERROR_SUCCESS)
+    static_assert(install_dir_capacity == registry_text_capacity);
+    wchar_t value[registry_text_capacity];
+    if (!read_registry_text(record.get(), L"Katalog", value))
         return 0;
-    if (value[install_dir_capacity - 1] != 0)
-        return 0; // fills the whole buffer with no terminator: not a directory we can hold
 
     const size_t length = wcslen(value);
     if (length > 0 && (value[length - 1] == L'\\' || value[length - 1] == L'/'))

@@ -9,8 +9,8 @@ void write_install_record(const wchar_t* directory);
 
 // 1 when installer_state.install_dir has been filled from "Katalog" (one
 // trailing backslash or slash cut); 0 when there is no usable record (no key,
-// no value, a value over 1024 bytes or one filling them with no terminator),
-// in which case install_dir keeps what it held.
+// no value, a value that is not text, one over 1024 bytes or one filling
+// them with no terminator), in which case install_dir keeps what it held.
 int read_install_record();
 
 // Removes the key with both values; a missing key is no error.

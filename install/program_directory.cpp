@@ -10,18 +10,26 @@ int program_path(wchar_t* path, const wchar_t* relative)
     return format_text_n(path, derived_path_capacity, L"%ls\\%ls", installer_state.install_dir, relative);
 }
 
-bool is_absolute_directory(const wchar_t* directory)
-{
-    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    const auto letter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
-    if (letter(directory[0]) && directory[1] == L':' && separator(directory[2]))
-        return true;
-    return separator(directory[0]) && separator(directory[1]) && directory[2] && !separator(directory[2]);
-}
-
-bool program_paths_fit()
+bool program_paths_fit(const wchar_t* directory)
 {
     // The longest name the installer places in the program directory.
     wchar_t path[derived_path_capacity];
-    return program_path(path, L"Microsoft.VC80.CRT.manifest") == 1;
+    return format_text(path, L"%ls\\%ls", directory, L"Microsoft.VC80.CRT.manifest") == 1;
+}
+
+bool has_trimmed_name(const wchar_t* directory)
+{
+    for (size_t i = 0; directory[i]; ++i) {
+        const wchar_t next = directory[i + 1];
+        const bool name_ends = next == 0 || next == L'\\' || next == L'/';
+        if (name_ends && (directory[i] == L' ' || directory[i] == L'.'))
+            return true;
+    }
+    return false;
+}
+
+void describe_not_full_path(wchar_t (&text)[700], const wchar_t* directory, const wchar_t* more)
+{
+    if (!format_text(text, L"Katalog programu \"%ls\" nie jest pełną ścieżką ...%ls", directory, more))
+        format_text(text, L"Katalog programu nie jest pełną ścieżką ...%ls", more);
 }

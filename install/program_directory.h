@@ -11,11 +11,15 @@ constexpr size_t derived_path_capacity = 512;
 // characters). 0, with `path` empty, when the result would not fit.
 int program_path(wchar_t* path, const wchar_t* relative);
 
-// Whether `directory` is a full path (a drive and a root, "X:\" or "X:/", or a
-// network share "\\server\share") rather than one relative to wherever the
-// process happens to stand.
-bool is_absolute_directory(const wchar_t* directory);
-
-// Whether every file the installer places in or removes from install_dir
+// Whether every file the installer places in or removes from `directory`
 // has a path that fits derived_path_capacity.
-bool program_paths_fit();
+bool program_paths_fit(const wchar_t* directory);
+
+// Whether a name in `directory` ends in a space or a dot: Windows drops
+// those when it creates the directory, so files written under the name as
+// typed would go nowhere.
+bool has_trimmed_name(const wchar_t* directory);
+
+// "Katalog programu "<directory>" nie jest pełną ścieżką ..." followed by
+// `more`, or without the directory when it would not fit.
+void describe_not_full_path(wchar_t (&text)[700], const wchar_t* directory, const wchar_t* more);

@@ -14,6 +14,7 @@
 #include "shell/message_box.h"
 #include "shell/wait_cursor.h"
 #include "support/format.h"
+#include "support/full_path.h"
 
 namespace {
 
@@ -98,15 +99,13 @@ bool refuse_unsafe_directory(HWND owner)
                       main_caption, MB_ICONWARNING);
         return true;
     }
-    wchar_t text[700];
-    if (!is_absolute_directory(directory)) {
-        if (!format_text(text, L"Katalog programu \"%ls\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana.",
-                         directory))
-            format_text(text, L"Katalog programu nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana.");
+    if (!is_full_path(directory)) {
+        wchar_t text[700];
+        describe_not_full_path(text, directory, L"\nDeinstalacja nie została wykonana.");
         message_box_w(owner, text, main_caption, MB_ICONWARNING);
         return true;
     }
-    if (!program_paths_fit()) {
+    if (!program_paths_fit(directory)) {
         message_box_w(owner, L"Nazwa Katalogu programu jest zbyt długa ...\nDeinstalacja nie została wykonana.",
                       main_caption, MB_ICONWARNING);
         return true;

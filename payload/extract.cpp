@@ -23,6 +23,11 @@ void warn(WaitCursor& cursor, HWND window, const wchar_t* format, const wchar_t*
 
 int exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
+int written(const MyArray& bytes, const wchar_t* path)
+{
+    return write_array_to_file(bytes, path) ? extract_written : extract_not_written;
+}
+
 } // namespace
 
 int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_name,
@@ -40,10 +45,8 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
         return 0;
     }
 
-    if (explicit_path) {
-        write_array_to_file(unpacked, file_name);
-        return 1;
-    }
+    if (explicit_path)
+        return written(unpacked, file_name);
 
     // A path that does not fit is skipped like a target that cannot be
     // written: cutting it would write somewhere else.
@@ -52,16 +55,15 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
     if (subdirectory && *subdirectory) {
         wchar_t directory[path_capacity];
         if (!format_text(directory, L"%ls\\%ls", install_dir, subdirectory))
-            return 1;
+            return extract_not_written;
         if (!exists(directory) && !CreateDirectoryW(directory, nullptr)) {
             warn(cursor, window, L"Nie można utworzyć katalogu: %ls ...", directory);
             return 0;
         }
         if (!format_text(path, L"%ls\\%ls\\%ls", install_dir, subdirectory, file_name))
-            return 1;
+            return extract_not_written;
     } else if (!format_text(path, L"%ls\\%ls", install_dir, file_name)) {
-        return 1;
+        return extract_not_written;
     }
-    write_array_to_file(unpacked, path);
-    return 1;
+    return written(unpacked, path);
 }

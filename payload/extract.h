@@ -9,7 +9,12 @@
 // `file_name` itself. Shows the wait cursor meanwhile.
 // 0: loading, unpacking or creating the subdirectory failed and the user has
 // been told (owner `window`, main caption); the caller stops.
-// 1: the file was handed to the writer, whose failure is not reported; a
-// target path that does not fit the path buffer is skipped the same way.
+// extract_written (1): the file is on disk.
+// extract_not_written (2): the file could not be created or written (or its
+// path would not fit the path buffer); nothing is shown, no partly written
+// file is left, and the caller may go on.
 int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_name,
                     const wchar_t* subdirectory, int explicit_path);
+
+constexpr int extract_written = 1;
+constexpr int extract_not_written = 2;

@@ -94,8 +94,13 @@ int write_array_to_file(const MyArray& array, const wchar_t* path)
         return 0;
     if (array.byte_size == 0)
         return 1;
-    if (!array.items)
-        return 0;
-    const BOOL written = WriteFile(file.handle, array.items, array.byte_size, &file.bytes_written, nullptr);
-    return written && file.bytes_written == array.byte_size ? 1 : 0;
+    const BOOL written =
+        array.items && WriteFile(file.handle, array.items, array.byte_size, &file.bytes_written, nullptr);
+    if (written && file.bytes_written == array.byte_size)
+        return 1;
+    // A cut file would pass for the real one (and firma.fdb is never
+    // replaced), so what was begun goes.
+    file.close();
+    DeleteFileW(path);
+    return 0;
 }

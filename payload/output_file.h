@@ -31,5 +31,6 @@ int open_for_write(OutputFile& file, const wchar_t* path);
 
 // Writes every byte of the array (element size irrelevant) to `path` with
 // one write; an empty array leaves an empty file. 1 when the file was
-// created and written completely, else 0; a partly written file stays.
+// created and written completely, else 0; a file that was created but not
+// written completely is deleted again.
 int write_array_to_file(const MyArray& array, const wchar_t* path);

@@ -25,8 +25,23 @@ uint16_t read_word(const MyArray& bytes, uint32_t offset)
 
 } // namespace
 
+void restrict_library_search()
+{
+    // Looked up at run time: systems without the update that brought it
+    // lack the function, and the executable must still start there.
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel = GetModuleHandleW(L"kernel32");
+    auto set_default = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
+                                    GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                              : nullptr;
+    if (set_default)
+        set_default(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L""); // also takes the current directory out where the above is missing
+}
+
 int run_setup(HINSTANCE instance)
 {
+    restrict_library_search();
     module_instance = instance;
 
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX),

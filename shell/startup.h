@@ -11,6 +11,12 @@ struct InstallerDialog;
 // The whole start-up sequence. Always returns 0, the process's exit code.
 int run_setup(HINSTANCE instance);
 
+// From here on the libraries that system components load by name come from
+// the system directory only, never from beside the installer (a download
+// folder, where anyone may have put a library of the same name) or from the
+// current directory. For the whole process; run_setup does it first.
+void restrict_library_search();
+
 // Fills install_dir from the registry record and sets installed when the
 // recorded directory holds velkaris.exe (a file or a directory of that name).
 void detect_previous_installation();

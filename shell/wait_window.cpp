@@ -19,17 +19,32 @@ WaitWindow& wait_window_init(WaitWindow& record)
     return record;
 }
 
+namespace {
+
+// The thread that shows the window blocks while it is up and runs no message
+// loop, so nothing would ever paint it: it is painted at once instead.
+void paint_now(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+} // namespace
+
 void wait_window_open(WaitWindow& record, HWND owner)
 {
     // The handle reaches the record during WM_INITDIALOG.
     CreateDialogParamW(module_instance, record.template_name, owner, wait_window_proc,
                        reinterpret_cast<LPARAM>(&record));
+    if (record.window)
+        paint_now(record.window);
 }
 
 void wait_window_set_line(WaitWindow& record, const wchar_t* text)
 {
-    if (record.window)
-        SetDlgItemTextW(record.window, IDC_WAIT_LINE, text);
+    if (!record.window)
+        return;
+    SetDlgItemTextW(record.window, IDC_WAIT_LINE, text);
+    paint_now(record.window);
 }
 
 void wait_window_close(WaitWindow& record)

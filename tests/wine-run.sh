@@ -7,7 +7,9 @@
 # pipe they hold would keep CTest waiting for an end that never comes.
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEDEBUG=-all LC_ALL=pl_PL.UTF-8
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# VELKARIS_NATIVE_FIRST names libraries that Wine is to take from the disk
+# before its own builtin ones, as Windows would.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${VELKARIS_NATIVE_FIRST:+;$VELKARIS_NATIVE_FIRST=n,b}"
 log=$(mktemp) || exit 1
 /usr/lib/wine/wine64 "$@" >"$log" 2>&1 </dev/null
 status=$?

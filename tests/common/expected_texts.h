@@ -25,6 +25,15 @@ inline const std::wstring success_both =
     L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie\noraz w grupie "
     L"\"Start\\Programy\\Velkaris - Zodov a Zaded\".\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym "
     L"programem co instalacji.";
+// The closing message of an installation that could not write the named
+// files (one a line), with both links made.
+inline std::wstring unwritten_both(const std::wstring& names)
+{
+    return L"Instalacja zakończona z błędami ...\n\nNie można zapisać plików:\n" + names +
+           L"\n\nSkrót do programu został umieszczony na Pulpicie\noraz w grupie "
+           L"\"Start\\Programy\\Velkaris - Zodov a Zaded\".\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym "
+           L"samym programem co instalacji.";
+}
 inline const std::wstring firebird_question =
     L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym komputerze.\n\n"
     L"UWAGA:\n\n1. Przed instalacją serwera Firebird należy odinstalować ewentualną\njuż istniejącą starszą "

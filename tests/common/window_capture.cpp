@@ -68,15 +68,20 @@ void create_folders_for(const std::wstring& path)
 
 } // namespace
 
+Capture capture_client_now(HWND window)
+{
+    RECT area{};
+    GetClientRect(window, &area);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    return read_screen(area);
+}
+
 Capture capture_client(HWND window)
 {
     Capture previous;
     for (int attempt = 0; attempt < 20; ++attempt) {
         settle(window);
-        RECT area{};
-        GetClientRect(window, &area);
-        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
-        Capture current = read_screen(area);
+        Capture current = capture_client_now(window);
         if (current.empty())
             return {};
         if (current.pixels == previous.pixels)

@@ -20,6 +20,11 @@ struct Capture {
 // program may still be drawing). Empty when the screen cannot be read.
 Capture capture_client(HWND window);
 
+// The window's client area as the screen shows it right now, read once and
+// without sending the window anything: for a window whose thread is blocked
+// and takes no messages (capture_client would wait for it).
+Capture capture_client_now(HWND window);
+
 // Writes the capture as a 24-bit PNG through the Windows imaging component.
 // Creates the file's folder. false on any failure.
 bool save_png(const Capture& capture, const std::wstring& path);

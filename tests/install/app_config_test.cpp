@@ -77,7 +77,7 @@ TEST_F(AppConfig, DefaultsLeaveTheConnectionTextsEmpty)
 
 TEST_F(AppConfig, ServerKindConnectsToLocalhost)
 {
-    ASSERT_EQ(build_app_config(record, L"", L""), 1);
+    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", L"", L""), 1);
     EXPECT_EQ(text_at(record, 0), "localhost:");
     EXPECT_EQ(text_at(record, 256), "localhost:C:\\RORURID");
     expect_zero_after_text(record, 0, 256);
@@ -87,7 +87,7 @@ TEST_F(AppConfig, ServerKindConnectsToLocalhost)
     EXPECT_EQ(record.bytes[3541], 0xFF);
 
     installer_state.large_screen = 1;
-    ASSERT_EQ(build_app_config(record, L"", L""), 1);
+    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", L"", L""), 1);
     EXPECT_EQ(record.bytes[3540], 0x01);
     EXPECT_EQ(record.bytes[3541], 0x00);
 }
@@ -95,7 +95,7 @@ TEST_F(AppConfig, ServerKindConnectsToLocalhost)
 TEST_F(AppConfig, ClientKindUsesTheServerFromTheDialog)
 {
     installer_state.install_type = INSTALL_CLIENT;
-    ASSERT_EQ(build_app_config(record, L"srv:", L"D:\\Dane"), 1);
+    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", L"srv:", L"D:\\Dane"), 1);
     EXPECT_EQ(text_at(record, 0), "srv:");
     EXPECT_EQ(text_at(record, 256), "srv:D:\\Dane");
     expect_defaults(record);
@@ -103,8 +103,7 @@ TEST_F(AppConfig, ClientKindUsesTheServerFromTheDialog)
 
 TEST_F(AppConfig, PolishLettersAreStoredAsCodePageBytes)
 {
-    wcscpy(installer_state.install_dir, L"C:\\PŁACE");
-    ASSERT_EQ(build_app_config(record, nullptr, nullptr), 1);
+    ASSERT_EQ(build_app_config(record, L"C:\\PŁACE", nullptr, nullptr), 1);
     EXPECT_EQ(text_at(record, 256), "localhost:C:\\P\xA3""ACE");
 }
 
@@ -113,25 +112,24 @@ TEST_F(AppConfig, TextsThatWouldNotFitAreRefusedNotCut)
     installer_state.install_type = INSTALL_CLIENT;
     const std::wstring name_255 = std::wstring(254, L's') + L":";
     const std::wstring name_256 = L"s" + name_255;
-    EXPECT_EQ(build_app_config(record, name_255.c_str(), L""), 1) << "the longest prefix";
-    EXPECT_EQ(build_app_config(record, name_256.c_str(), L""), 0);
-    EXPECT_EQ(build_app_config(record, name_255.c_str(), std::wstring(33, L'd').c_str()), 0)
+    EXPECT_EQ(build_app_config(record, L"C:\\RORURID", name_255.c_str(), L""), 1) << "the longest prefix";
+    EXPECT_EQ(build_app_config(record, L"C:\\RORURID", name_256.c_str(), L""), 0);
+    EXPECT_EQ(build_app_config(record, L"C:\\RORURID", name_255.c_str(), std::wstring(33, L'd').c_str()), 0)
         << "the prefix fits, the database path would reach the first integer";
 
     const std::wstring name_10 = L"serwer123:";
     const std::wstring dir_277(277, L'd'); // 10 + 277 = 287 bytes and the zero: exactly up to 544
-    ASSERT_EQ(build_app_config(record, name_10.c_str(), dir_277.c_str()), 1);
+    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", name_10.c_str(), dir_277.c_str()), 1);
     EXPECT_EQ(text_at(record, 256).size(), 287u);
     expect_defaults(record);
 
     const std::wstring dir_278(278, L'd');
-    EXPECT_EQ(build_app_config(record, name_10.c_str(), dir_278.c_str()), 0);
+    EXPECT_EQ(build_app_config(record, L"C:\\RORURID", name_10.c_str(), dir_278.c_str()), 0);
     for (unsigned char byte : record.bytes)
         ASSERT_EQ(byte, 0) << "a refused record is left zero";
 
     installer_state.install_type = INSTALL_SERVER;
-    wcscpy(installer_state.install_dir, std::wstring(278, L'D').c_str());
-    EXPECT_EQ(build_app_config(record, nullptr, nullptr), 0);
+    EXPECT_EQ(build_app_config(record, std::wstring(278, L'D').c_str(), nullptr, nullptr), 0);
 }
 
 } // namespace

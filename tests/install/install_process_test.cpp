@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -83,8 +84,10 @@ const InstallKind client_kind{"client", 1, INSTALL_CLIENT, L"serwer-kadry", L"D:
 const InstallKind test_kind{"test", 2, INSTALL_TEST, L"", L""};
 
 // A first installation (or an update) answered Yes throughout, up to the
-// dialog's installed state; the Firebird server is declined.
-Scenario installation(const std::wstring& directory, const InstallKind& kind, bool update = false)
+// dialog's installed state; the Firebird server is declined. `outcome` is
+// the closing message; an update always finds its directory there.
+Scenario installation(const std::wstring& directory, const InstallKind& kind, bool update = false,
+                      const std::wstring& outcome = success_both, bool existing_directory = false)
 {
     Scenario steps{type(IDC_INSTALL_DIR, directory), select_row(IDC_INSTALL_TYPE, kind.row)};
     if (kind.type == INSTALL_CLIENT)
@@ -93,9 +96,9 @@ Scenario installation(const std::wstring& directory, const InstallKind& kind, bo
                              owned_box(update ? update_question : install_question, yes_no, IDYES)};
     if (kind.type == INSTALL_TEST)
         steps.push_back(owned_box(test_question, yes_no, IDYES));
-    if (update)
+    if (update || existing_directory)
         steps.push_back(owned_box(existing_directory_question, yes_no, IDYES));
-    steps.push_back(owned_box(success_both, {IDOK}, IDOK));
+    steps.push_back(owned_box(outcome, {IDOK}, IDOK));
     if (kind.type == INSTALL_SERVER)
         steps.push_back(owned_box(firebird_question, yes_no, IDNO));
     return steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)};
@@ -387,6 +390,46 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
     EXPECT_FALSE(exists(group_folder()));
 }
 
+// A directory that later runs would resolve elsewhere, or one Windows would
+// create under a trimmed name, is refused before anything is written, with
+// the focus on the field. The installer stands in the scratch directory, so
+// a relative directory would land there.
+TEST_F(InstallProcess, ProgramDirectoriesThatAreNotUsableFullPathsAreRefused)
+{
+    const std::wstring not_full = L"\" nie jest pełną ścieżką ...";
+    const std::wstring trimmed = L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...";
+    const std::wstring inner_blank = directory + L" \\PROGRAM";
+    const struct {
+        std::wstring typed;
+        std::wstring message;
+    } rows[] = {
+        {L"RORURID", L"Katalog programu \"RORURID" + not_full},
+        {L"C:RORURID", L"Katalog programu \"C:RORURID" + not_full},
+        {L"\\RORURID", L"Katalog programu \"\\RORURID" + not_full},
+        {L"\\\\\\RORURID", L"Katalog programu \"\\\\\\RORURID" + not_full},
+        {L"\\\\SERWER", L"Katalog programu \"\\\\SERWER" + not_full},
+        {L"C:\\RORURID ", trimmed},
+        {L"C:\\RORURID.", trimmed},
+        {inner_blank, trimmed},
+    };
+    ASSERT_FALSE(exists(L"C:\\RORURID"));
+    Scenario steps{tick(IDC_LICENCE_ACCEPTED)};
+    for (const auto& row : rows)
+        steps = steps + Scenario{type(IDC_INSTALL_DIR, row.typed), key(IDC_INSTALL_DIR, VK_TAB),
+                                 press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+                                 owned_box(row.message, {IDOK}, IDOK), expect_focus(IDC_INSTALL_DIR)};
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, scratch.c_str());
+        ASSERT_TRUE(installer.started());
+        expect_played(installer, steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Instalacja")} + closing);
+    }
+    EXPECT_TRUE(directory_tree(scratch).empty());
+    EXPECT_FALSE(exists(L"C:\\RORURID"));
+    EXPECT_FALSE(exists(L"Z:\\RORURID"));
+    EXPECT_FALSE(record_exists());
+    EXPECT_FALSE(exists(group_folder()));
+}
+
 TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
 {
     {
@@ -510,36 +553,72 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
     expect_removed_from_system();
 }
 
-// A refused update leaves the field's text as the program directory; removal
-// then touches nothing and says why.
-TEST_F(InstallProcess, RemovalRefusesAProgramDirectoryThatIsNotAUsableFullPath)
+// A refused run leaves the program directory as it was: the removal that
+// follows takes the recorded installation and touches nothing of a directory
+// that was only typed into the field, such as a Firebird server's own.
+TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
 {
+    std::wstring decoy = scratch + L"\\FIREBIRD_2_5";
+    CharUpperW(decoy.data());
+    const std::vector<std::wstring> decoy_files = {L"firebird.conf", L"firebird.msg", L"intl\\fbintl.dll",
+                                                   L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
     const std::wstring overlong = L"C:\\" + std::wstring(490, L'D');
-    const auto refused_update = [](const std::wstring& text, const std::wstring& warning) {
-        Scenario steps{type(IDC_INSTALL_DIR, text), press(IDC_INSTALL_BUTTON),
-                       owned_box(update_question, yes_no, IDYES)};
-        steps.push_back(warning.empty() ? owned_box(existing_directory_question, yes_no, IDNO)
-                                        : owned_box(warning, {IDOK}, IDOK));
-        return steps;
+    const auto refused = [](std::wstring text) { return owned_box(std::move(text), {IDOK}, IDOK); };
+    const struct {
+        const char* refusal;
+        Scenario fields; // what is typed or chosen before the install button
+        Step answer;     // the box that refuses the run
+    } rows[] = {
+        {"an existing directory declined", {type(IDC_INSTALL_DIR, decoy)},
+         owned_box(existing_directory_question, yes_no, IDNO)},
+        {"an empty server name", {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"")},
+         refused(L"Nie wypełniona: nazwa Serwera ...")},
+        {"an empty server directory", {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_DIR, L"")},
+         refused(L"Nie wypełniona: nazwa Katalogu na Serwerze ...")},
+        {"a server name with no room for its colon",
+         {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, std::wstring(255, L'S'))},
+         refused(L"Nazwa Serwera jest zbyt długa ...")},
+        {"server texts too long for velkaris.cfg",
+         {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY"),
+          type(IDC_SERVER_DIR, std::wstring(255, L'D'))},
+         refused(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...")},
+        {"a program directory too long", {type(IDC_INSTALL_DIR, overlong)},
+         refused(L"Nazwa Katalogu programu jest zbyt długa ...")},
+        {"an empty program directory", {type(IDC_INSTALL_DIR, L"")},
+         refused(L"Nie wypełniona: nazwa Katalogu programu ...")},
+        {"a program directory that is not a full path", {type(IDC_INSTALL_DIR, L".")},
+         refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")},
+        {"a name ending in a space", {type(IDC_INSTALL_DIR, decoy + L" ")},
+         refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")},
+        {"a directory that cannot be made", {type(IDC_INSTALL_DIR, decoy + L"\\NIE MA\\PROGRAM")},
+         refused(L"Nie można utworzyć katalogu: " + decoy + L"\\NIE MA\\PROGRAM ...")},
     };
-    const auto refused_removal = [](const std::wstring& message) {
-        return Scenario{press(IDC_UNINSTALL_BUTTON), owned_box(removal_question, yes_no, IDYES),
-                        owned_box(message + L"\nDeinstalacja nie została wykonana.", {IDOK}, IDOK),
-                        expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)};
-    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.refusal);
+        TearDown();
+        SetUp();
+        fs::create_directories(fs::path(decoy) / L"intl");
+        fs::create_directories(fs::path(decoy) / L"udf");
+        for (const std::wstring& name : decoy_files)
+            write_file(decoy + L"\\" + name, "serwer Firebird");
+        const std::set<std::wstring> decoy_tree = directory_tree(decoy);
 
-    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    ASSERT_TRUE(installer.started());
-    expect_played(installer,
-                  installation(directory, client_kind) +
-                      refused_update(L"", L"Nie wypełniona: nazwa Katalogu programu ...") +
-                      refused_removal(L"Nie wypełniona: nazwa Katalogu programu ...") +
-                      // "." exists: the update stops at the existing directory's question.
-                      refused_update(L".", L"") +
-                      refused_removal(L"Katalog programu \".\" nie jest pełną ścieżką ...") +
-                      refused_update(overlong, L"Nazwa Katalogu programu jest zbyt długa ...") +
-                      refused_removal(L"Nazwa Katalogu programu jest zbyt długa ...") + closing);
-    expect_installed(INSTALL_CLIENT);
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer, installation(directory, client_kind) + row.fields +
+                                     Scenario{press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
+                                              row.answer, expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
+        expect_installed(INSTALL_CLIENT);
+
+        expect_played(installer, removal({}, removal_done) + closing);
+        EXPECT_FALSE(exists(directory)) << "the recorded installation is the one removed";
+        expect_removed_from_system();
+        EXPECT_EQ(directory_tree(decoy), decoy_tree);
+        for (const std::wstring& name : decoy_files)
+            EXPECT_EQ(file_bytes(decoy + L"\\" + name), (std::vector<char>{'s', 'e', 'r', 'w', 'e', 'r', ' ', 'F',
+                                                                             'i', 'r', 'e', 'b', 'i', 'r', 'd'}))
+                << fs::path(name).string();
+    }
 }
 
 TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMayFollow)
@@ -563,6 +642,206 @@ TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMay
                            expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)} +
                       closing);
     EXPECT_EQ(directory_tree(directory), (installed_files(INSTALL_CLIENT) + std::set<std::wstring>{L"moje notatki.txt"}));
+}
+
+// "Katalog" names the program directory only as text: a value of another
+// type that holds the bytes of an installation's directory is no record,
+// while expandable text is expanded and finds the installation.
+TEST_F(InstallProcess, ARecordValueThatIsNotTextIsNoRecord)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installation(directory, client_kind) + closing);
+    }
+    std::wstring variable = scratch;
+    CharUpperW(variable.data());
+    SetEnvironmentVariableW(L"VELKARIS_SCRATCH", variable.c_str());
+    const std::wstring listed = directory + std::wstring(1, L'\0');
+    const std::wstring expandable = L"%VELKARIS_SCRATCH%\\KADRY I PLACE";
+    const struct {
+        const char* type_name;
+        DWORD type;
+        const std::wstring* data;
+        bool found;
+    } rows[] = {
+        {"REG_BINARY", REG_BINARY, &directory, false},
+        {"REG_MULTI_SZ", REG_MULTI_SZ, &listed, false},
+        {"REG_EXPAND_SZ", REG_EXPAND_SZ, &expandable, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type_name);
+        ScopedKey key;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_SET_VALUE, key.out()), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, row.type, reinterpret_cast<const BYTE*>(row.data->c_str()),
+                                 DWORD((row.data->size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer,
+                      Scenario{expect_text(IDC_INSTALL_DIR, row.found ? directory : L"C:\\RORURID"),
+                               expect_text(IDC_INSTALL_BUTTON, row.found ? L"Aktualizacja" : L"Instalacja"),
+                               row.found ? expect_enabled(IDC_UNINSTALL_BUTTON) : expect_disabled(IDC_UNINSTALL_BUTTON)} +
+                          closing);
+    }
+    SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
+}
+
+// ---- Files that cannot be written ------------------------------------------
+
+// Cases on drives that the test_drives fixture prepares as root: a read-only
+// place.chm that root cannot write either, and a small tmpfs as drive T:.
+class InstallOnPreparedDrives : public InstallProcess {
+protected:
+    void TearDown() override
+    {
+        InstallProcess::TearDown();
+        // Whatever an installation left there; the fixture's place.chm stays.
+        std::error_code ignored;
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(VELKARIS_READONLY_PROGRAM, ignored))
+            if (entry.path().filename() != L"place.chm")
+                left.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(VELKARIS_TEST_DRIVE L"\\", ignored))
+            left.push_back(entry.path());
+        for (const fs::path& path : left)
+            fs::remove_all(path, ignored);
+    }
+
+    // Every installed file of the kind that is there holds its whole payload,
+    // and the named ones are missing or untouched.
+    void expect_nothing_cut(InstallType kind, const std::set<std::wstring>& unwritten)
+    {
+        for (const PayloadItem& item : payload_catalogue) {
+            if (!payload_taken_by(item, kind))
+                continue;
+            const fs::path relative = fs::path(item.subdirectory_w) / item.file_name_w;
+            if (unwritten.count(relative.wstring()))
+                continue;
+            EXPECT_TRUE(file_bytes(fs::path(directory) / relative) == payload_bytes(item.resource_w))
+                << relative.string();
+        }
+    }
+};
+
+TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
+{
+    std::wstring readonly_program = VELKARIS_READONLY_PROGRAM;
+    CharUpperW(readonly_program.data());
+    const struct {
+        const char* target;
+        bool in_scratch; // else the fixture's read-only directory
+        bool update;     // over a first installation
+        std::vector<std::wstring> directories; // made where files should go
+        std::wstring held;                     // a file held open without sharing
+        std::wstring names;                    // as the closing message lists them
+        std::map<std::wstring, std::string> kept; // what the unwritten files still hold
+    } rows[] = {
+        {"held open without sharing, in an update", true, true, {}, L"lumora.dll", L"lumora.dll",
+         {{L"lumora.dll", "stara biblioteka"}}},
+        {"read-only", false, false, {}, L"", L"place.chm", {{L"place.chm", "stara pomoc"}}},
+        {"a directory where a file should be", true, false, {L"licencja.txt", L"velkaris.cfg"}, L"",
+         L"licencja.txt\nvelkaris.cfg", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.target);
+        TearDown();
+        SetUp();
+        if (!row.in_scratch)
+            directory = readonly_program;
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        ASSERT_TRUE(installer.started());
+        if (row.update)
+            expect_played(installer, installation(directory, client_kind));
+        else
+            fs::create_directories(directory);
+        for (const std::wstring& name : row.directories)
+            fs::create_directories(fs::path(directory) / name);
+        ScopedFile held;
+        if (!row.held.empty()) {
+            write_file(file(row.held.c_str()), row.kept.at(row.held));
+            held.reset(CreateFileW(file(row.held.c_str()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held);
+        }
+
+        expect_played(installer, installation(directory, client_kind, row.update, unwritten_both(row.names),
+                                              !row.update) +
+                                     closing);
+        held.reset();
+        std::set<std::wstring> unwritten = {row.directories.begin(), row.directories.end()};
+        for (const auto& [name, content] : row.kept) {
+            unwritten.insert(name);
+            const std::vector<char> bytes = file_bytes(file(name.c_str()));
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content) << "left as it was";
+        }
+        expect_nothing_cut(INSTALL_CLIENT, unwritten);
+        EXPECT_EQ(directory_tree(directory), installed_files(INSTALL_CLIENT)) << "no probe or partial file left";
+        EXPECT_TRUE(record_exists()) << "the record is written all the same";
+        EXPECT_TRUE(exists(desktop_link()));
+    }
+}
+
+// The first installation fills the disk part-way through the company
+// database: the cut file goes, the message names it, and the next update,
+// with room again, writes it.
+TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt)
+{
+    const std::wstring drive = VELKARIS_TEST_DRIVE L"\\";
+    directory = drive + L"KADRY";
+    DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
+    ASSERT_TRUE(GetDiskFreeSpaceW(drive.c_str(), &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters))
+        << "the test_drives fixture gives Wine the drive";
+    const uint64_t cluster = uint64_t(sectors_per_cluster) * bytes_per_sector;
+    const auto on_disk = [cluster](uint64_t bytes) { return (bytes + cluster - 1) / cluster * cluster; };
+
+    // Room for every file before firma.fdb and for half of it: the disk
+    // fills while firma.fdb is written, and once the cut file is gone
+    // velkaris.cfg (one cluster) still fits.
+    uint64_t before_database = 0, database = 0;
+    for (const PayloadItem& item : payload_catalogue) {
+        if (!payload_taken_by(item, INSTALL_SERVER))
+            continue;
+        const uint64_t size = payload_bytes(item.resource_w).size();
+        if (std::wstring(item.resource_w) == L"FIRMA")
+            database = size;
+        else if (database == 0)
+            before_database += on_disk(size);
+    }
+    const uint64_t room = before_database + on_disk(database / 2);
+    ASSERT_GE(on_disk(database / 2), 4096u);
+    ASSERT_LT(on_disk(database / 2), database);
+
+    // The rest of the disk is taken by a file of someone else's.
+    ULARGE_INTEGER available{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(drive.c_str(), &available, nullptr, nullptr));
+    ASSERT_GT(available.QuadPart, room) << "the drive is too small for the installation";
+    {
+        ScopedFile taken(CreateFileW((drive + L"zajete.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(taken);
+        const std::vector<char> zeros(size_t(cluster), 0);
+        for (uint64_t left = available.QuadPart - room; left > 0; left -= cluster) {
+            DWORD written = 0;
+            ASSERT_TRUE(WriteFile(taken.get(), zeros.data(), DWORD(cluster), &written, nullptr));
+        }
+    }
+    ASSERT_TRUE(GetDiskFreeSpaceExW(drive.c_str(), &available, nullptr, nullptr));
+    ASSERT_EQ(available.QuadPart, room);
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, installation(directory, server_kind, false, unwritten_both(L"firma.fdb")));
+    EXPECT_FALSE(exists(file(L"firma.fdb"))) << "no cut company database";
+    std::set<std::wstring> expected = installed_files(INSTALL_SERVER);
+    expected.erase(L"firma.fdb");
+    EXPECT_EQ(directory_tree(directory), expected);
+    expect_nothing_cut(INSTALL_SERVER, {L"firma.fdb"});
+    EXPECT_EQ(file_bytes(file(L"velkaris.cfg")).size(), 4096u);
+
+    // With room again the update writes the company database in full.
+    ASSERT_TRUE(DeleteFileW((drive + L"zajete.bin").c_str()));
+    expect_played(installer, installation(directory, server_kind, true) + closing);
+    expect_installed(INSTALL_SERVER);
 }
 
 } // namespace

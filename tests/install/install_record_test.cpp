@@ -31,13 +31,13 @@ std::optional<StoredValue> stored(const wchar_t* name)
 
 // Stores "Katalog" as raw bytes, so that values the installer would never
 // write can be tried.
-void store_katalog(const void* data, DWORD bytes)
+void store_katalog(const void* data, DWORD bytes, DWORD type = REG_SZ)
 {
     ScopedKey key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.out(), nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, REG_SZ, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
 }
 
 void store_katalog(const std::wstring& text)
@@ -126,6 +126,36 @@ TEST_F(InstallRecord, AMissingOrUnfittingValueIsNoRecord)
     store_katalog(L"E:\\ABC", 6 * sizeof(wchar_t)); // stored without its terminator
     ASSERT_EQ(read_install_record(), 1);
     EXPECT_STREQ(installer_state.install_dir, L"E:\\ABC");
+}
+
+TEST_F(InstallRecord, AValueThatIsNotTextIsNoRecordAndExpandableTextIsExpanded)
+{
+    SetEnvironmentVariableW(L"VELKARIS_DYSK", L"E:");
+    const std::wstring path = L"D:\\KADRY\\"; // the text a wrong type would be taken for
+    const std::wstring listed = path + std::wstring(1, L'\0');
+    const std::wstring expandable = L"%VELKARIS_DYSK%\\KADRY\\";
+    const DWORD number = 0x003A0044; // "D:" read as text
+    const struct {
+        const char* type_name;
+        DWORD type;
+        const void* data;
+        DWORD bytes;
+        int read;
+        const wchar_t* install_dir;
+    } cases[] = {
+        {"REG_DWORD", REG_DWORD, &number, sizeof number, 0, L"C:\\RORURID"},
+        {"REG_BINARY", REG_BINARY, path.c_str(), DWORD((path.size() + 1) * 2), 0, L"C:\\RORURID"},
+        {"REG_MULTI_SZ", REG_MULTI_SZ, listed.c_str(), DWORD((listed.size() + 1) * 2), 0, L"C:\\RORURID"},
+        {"REG_EXPAND_SZ", REG_EXPAND_SZ, expandable.c_str(), DWORD((expandable.size() + 1) * 2), 1, L"E:\\KADRY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type_name);
+        wcscpy(installer_state.install_dir, L"C:\\RORURID");
+        store_katalog(c.data, c.bytes, c.type);
+        EXPECT_EQ(read_install_record(), c.read);
+        EXPECT_STREQ(installer_state.install_dir, c.install_dir);
+    }
+    SetEnvironmentVariableW(L"VELKARIS_DYSK", nullptr);
 }
 
 TEST_F(InstallRecord, DeleteRemovesTheKeyAndIsHarmlessWhenAbsent)

@@ -234,6 +234,13 @@ TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
         {1, nullptr, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY", nullptr, IDC_SERVER_DIR,
          L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ..."},
         {0, nullptr, L"", L"", IDC_INSTALL_DIR, L"Nazwa Katalogu programu jest zbyt długa ..."},
+        {0, L"PROGRAM", L"", L"", IDC_INSTALL_DIR, L"Katalog programu \"PROGRAM\" nie jest pełną ścieżką ..."},
+        {0, L"\\\\\\PROGRAM", L"", L"", IDC_INSTALL_DIR,
+         L"Katalog programu \"\\\\\\PROGRAM\" nie jest pełną ścieżką ..."},
+        {0, L"C:\\PROGRAM.", L"", L"", IDC_INSTALL_DIR,
+         L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ..."},
+        {0, L"C:\\PROGRAM \\KADRY", L"", L"", IDC_INSTALL_DIR,
+         L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ..."},
     };
     const std::wstring server_255(255, L'S'); // no room left for its ":"
     const std::wstring directory_255(255, L'D');
@@ -251,7 +258,9 @@ TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
         recorder.script({IDYES});
         run_install(dialog);
         EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, c.message}));
+        EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focused);
+        EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID") << "a refused run keeps the program directory";
         expect_nothing_installed();
     }
 }
@@ -264,6 +273,26 @@ TEST_F(Install, AnExistingDirectoryIsUsedOnlyWhenTheUserAgrees)
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, existing_directory_question}));
     EXPECT_TRUE(directory_tree(directory).empty());
     EXPECT_EQ(read_install_record(), 0);
+    EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID") << "a refused run keeps the program directory";
+}
+
+// The run goes on past files it cannot write, and its closing message is a
+// warning that names them instead of a success.
+TEST_F(Install, FilesThatCannotBeWrittenAreNamedInAWarning)
+{
+    choose(1);
+    SetDlgItemTextW(dialog.window, IDC_SERVER_NAME, L"SRV");
+    SetDlgItemTextW(dialog.window, IDC_SERVER_DIR, L"D:\\Dane");
+    for (const wchar_t* taken : {L"", L"\\velkaris.exe", L"\\velkaris.cfg"})
+        ASSERT_TRUE(CreateDirectoryW((directory + taken).c_str(), nullptr));
+    recorder.script({IDYES, IDYES, IDOK});
+    run_install(dialog);
+    ASSERT_EQ(recorder.boxes.size(), 3u);
+    EXPECT_EQ(recorder.boxes[2].text, unwritten_both(L"velkaris.exe\nvelkaris.cfg"));
+    EXPECT_EQ(recorder.boxes[2].style, UINT(MB_ICONWARNING));
+    EXPECT_EQ(installer_state.installed, 1) << "the run went on";
+    EXPECT_EQ(read_install_record(), 1);
+    EXPECT_EQ(directory_tree(directory), application_files + std::set<std::wstring>{L"velkaris.cfg"});
 }
 
 TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)

@@ -66,7 +66,7 @@ TEST_F(ExtractPayload, ASubdirectoryNameTakenByAFileMakesAnUnreportedFailedWrite
     const std::wstring directory = fresh_scratch_directory(L"extract_taken");
     write_file(directory + L"\\udf", "not a directory");
     InstallDirScope install_dir(directory);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"kr_udf.dll", L"udf", 0), 1);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"kr_udf.dll", L"udf", 0), extract_not_written);
     EXPECT_EQ(contents(directory + L"\\udf"), "not a directory");
     EXPECT_TRUE(recorder_.boxes.empty());
 }
@@ -136,7 +136,7 @@ TEST_F(ExtractPayload, TargetPathsBeyondTheirBuffersAreSkippedNotCut)
     // 1034 characters in all: cut to 1023, the path would still name a
     // file in the existing subdirectory.
     const std::wstring file_name = std::wstring(255, L'f');
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", file_name.c_str(), subdirectory.c_str(), 0), 1);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", file_name.c_str(), subdirectory.c_str(), 0), extract_not_written);
     EXPECT_EQ(directory_listing(directory + L"\\" + subdirectory), L"");
     EXPECT_TRUE(recorder_.boxes.empty());
 

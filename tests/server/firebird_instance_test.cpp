@@ -146,6 +146,44 @@ TEST_F(FirebirdInstance, AMissingKeyOrValueIsReportedOnlyWhenAsked)
     }
 }
 
+TEST_F(FirebirdInstance, AValueThatIsNotTextIsUnreadableAndExpandableTextIsExpanded)
+{
+    SetEnvironmentVariableW(L"VELKARIS_FIREBIRD", L"D:\\Firebird");
+    const std::wstring path = L"D:\\Firebird\\"; // the text a wrong type would be taken for
+    const std::wstring listed = path + std::wstring(1, L'\0');
+    const std::wstring expandable = L"%VELKARIS_FIREBIRD%\\Firebird_2_5\\";
+    const DWORD number = 0x003A0044; // "D:" read as text
+    const struct {
+        const char* type_name;
+        DWORD type;
+        const void* data;
+        DWORD bytes;
+        std::wstring read; // empty: unreadable
+    } cases[] = {
+        {"REG_DWORD", REG_DWORD, &number, sizeof number, L""},
+        {"REG_BINARY", REG_BINARY, path.c_str(), DWORD((path.size() + 1) * 2), L""},
+        {"REG_MULTI_SZ", REG_MULTI_SZ, listed.c_str(), DWORD((listed.size() + 1) * 2), L""},
+        {"REG_EXPAND_SZ", REG_EXPAND_SZ, expandable.c_str(), DWORD((expandable.size() + 1) * 2),
+         L"D:\\Firebird\\Firebird_2_5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type_name);
+        ASSERT_TRUE(set_default_instance_raw(c.type, c.data, c.bytes, KEY_WOW64_64KEY));
+        recorder.boxes.clear();
+        wchar_t instance[instance_dir_capacity] = L"?";
+        EXPECT_EQ(read_firebird_instance(0, instance), c.read.empty() ? 0 : 1);
+        EXPECT_TRUE(recorder.boxes.empty());
+        EXPECT_EQ(read_firebird_instance(1, instance), c.read.empty() ? 0 : 1);
+        if (c.read.empty()) {
+            expect_one_unowned_box(cannot_read);
+        } else {
+            EXPECT_EQ(std::wstring(instance), c.read);
+            EXPECT_TRUE(recorder.boxes.empty());
+        }
+    }
+    SetEnvironmentVariableW(L"VELKARIS_FIREBIRD", nullptr);
+}
+
 TEST_F(FirebirdInstance, EitherServerProgramMarksAnInstalledServer)
 {
     const fs::path instance = fs::path(scratch) / L"Firebird 2_5";
@@ -192,6 +230,17 @@ TEST_F(FirebirdInstance, TheGuardIsStartedByItsFullPathWhenItIsThere)
     const std::string expected = "\"" + guard.string() + "\"\r\n";
     wait_until([&] { return file_text(log) == expected; }, 30000);
     EXPECT_EQ(file_text(log), expected) << "started once, with its quoted path alone";
+    EXPECT_TRUE(recorder.boxes.empty());
+
+    // A relative instance is not resolved against the current directory,
+    // even where a guard stands under that name.
+    ASSERT_TRUE(set_default_instance(L"Firebird 2_5", KEY_WOW64_64KEY));
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.c_str()));
+    const int started = start_firebird_guard();
+    SetCurrentDirectoryW(previous);
+    EXPECT_EQ(started, 0);
     EXPECT_TRUE(recorder.boxes.empty());
 
     delete_firebird_keys();

@@ -28,6 +28,14 @@ bool set_default_instance(const std::wstring& value, REGSAM view, bool terminate
                           DWORD((value.size() + (terminated ? 1 : 0)) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+bool set_default_instance_raw(DWORD type, const void* data, DWORD bytes, REGSAM view)
+{
+    ScopedKey key;
+    return create_key(view, key) &&
+           RegSetValueExW(key.get(), L"DefaultInstance", 0, type, static_cast<const BYTE*>(data), bytes) ==
+               ERROR_SUCCESS;
+}
+
 void delete_firebird_keys()
 {
     for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {

@@ -11,6 +11,8 @@
 // KEY_WOW64_32KEY), with its terminating zero unless told otherwise; true on
 // success.
 bool set_default_instance(const std::wstring& value, REGSAM view, bool terminated = true);
+// Writes "DefaultInstance" of any type, as raw bytes, in `view`.
+bool set_default_instance_raw(DWORD type, const void* data, DWORD bytes, REGSAM view);
 // Creates the key without the value.
 bool create_instances_key(REGSAM view);
 // Deletes "Software\Firebird Project" in both views.

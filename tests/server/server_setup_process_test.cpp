@@ -8,12 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "build_settings.h"
+#include "resources/dialog_ids.h"
+#include "common/expected_texts.h"
 #include "common/process_driver.h"
 #include "common/scratch_directory.h"
+#include "common/window_capture.h"
 #include "firebird_registry.h"
 #include "server_installation.h"
 #include "server_setup_scenarios.h"
@@ -206,15 +212,6 @@ TEST_F(ServerSetupProcess, ThirtyTwoBitServerWithItsAdministratorAlreadyThere)
         << "nothing created";
 }
 
-TEST_F(ServerSetupProcess, WithoutAUdfDirectoryTheLibraryIsSkippedSilently)
-{
-    plan(instance, true, false);
-    play(install_application(program) +
-         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} + close_installer());
-    EXPECT_FALSE(fs::exists(fs::path(instance) / L"udf"));
-    EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server";
-}
-
 TEST_F(ServerSetupProcess, AServerThatDoesNotAnswerIsStartedThroughItsGuard)
 {
     script("isc_service_attach error " + wrong_password_error + "\n");
@@ -279,6 +276,199 @@ TEST_F(ServerSetupProcess, ASecondInstallationAfterAFailedCreationReusesTheLoade
     EXPECT_EQ(function_library(second), payload(L"KR_UDF64"));
     EXPECT_EQ(double_lines(), std::vector<std::string>{loaded(instance)} + find_lines(trying) + add_lines() +
                                   find_lines(trying) + add_lines() + std::vector<std::string>{"released"});
+}
+
+// A function library that cannot be written is not mentioned at that point
+// and the step goes on to the server, but its closing message names the file
+// rather than claiming success.
+TEST_F(ServerSetupProcess, AFunctionLibraryThatCannotBeWrittenIsNamedInTheClosingMessage)
+{
+    const struct {
+        const char* why;
+        bool udf;             // the setup program makes the udf directory
+        bool directory_there; // a directory stands where the library should go
+    } rows[] = {
+        {"no udf directory", false, false},
+        {"a directory in its place", true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        TearDown();
+        SetUp();
+        plan(instance, true, row.udf);
+        if (row.directory_there)
+            fs::create_directories(fs::path(instance) / L"udf\\kr_udf.dll"); // the setup program keeps it
+        play(install_application(program) +
+             Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                      acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać "
+                                  L"pliku:\n" +
+                                  instance + L"\\udf\\kr_udf.dll")} +
+             close_installer());
+        EXPECT_EQ(fs::exists(fs::path(instance) / L"udf"), row.udf);
+        EXPECT_EQ(fs::is_directory(fs::path(instance) / L"udf\\kr_udf.dll"), row.directory_there);
+        EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server and created ADMINISTRATOR";
+    }
+}
+
+// "DefaultInstance" is a path only as text: a value of another type that
+// holds the bytes of a server's directory names no server, so the server
+// is installed; expandable text is expanded and names the server there.
+TEST_F(ServerSetupProcess, AnInstanceValueThatIsNotTextNamesNoServer)
+{
+    const fs::path existing = fs::path(scratch) / L"Existing";
+    const std::wstring path = existing.wstring();
+    const std::wstring listed = path + std::wstring(1, L'\0');
+    const std::wstring expandable = L"%VELKARIS_SCRATCH%\\Existing";
+    const struct {
+        const char* type_name;
+        DWORD type;
+        const std::wstring* data;
+        bool installed;
+    } rows[] = {
+        {"REG_BINARY", REG_BINARY, &path, false},
+        {"REG_MULTI_SZ", REG_MULTI_SZ, &listed, false},
+        {"REG_EXPAND_SZ", REG_EXPAND_SZ, &expandable, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type_name);
+        TearDown();
+        SetUp();
+        fs::create_directories(existing / L"bin");
+        write_text((existing / L"bin\\fbserver.exe").wstring(), "MZ");
+        SetEnvironmentVariableW(L"VELKARIS_SCRATCH", scratch.c_str());
+        ASSERT_TRUE(set_default_instance_raw(row.type, row.data->c_str(), DWORD((row.data->size() + 1) * 2),
+                                             KEY_WOW64_64KEY));
+        play(install_application(program) +
+             Scenario{row.installed ? acknowledge(server_already_installed) : ask_firebird(IDNO)} +
+             close_installer());
+    }
+    SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
+}
+
+// The wait window's own dialog (controls 100 and 101) of the process.
+struct WaitWindowSearch {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK find_wait_window(HWND window, LPARAM lparam)
+{
+    auto* search = reinterpret_cast<WaitWindowSearch*>(lparam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->process || !GetDlgItem(window, 100) || !GetDlgItem(window, 101) || GetDlgItem(window, 601))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// Read without a message: the installer's thread is blocked meanwhile.
+std::wstring stored_text(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+RECT rect_in(HWND window, HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// During the 5-second wait after the guard's start the window shows its line:
+// inside control 100 there is text, while the never-set control 101 shows
+// nothing but the window's plain face.
+TEST_F(ServerSetupProcess, TheWaitWindowShowsItsLineWhileTheInstallerWaits)
+{
+    script("isc_service_attach error " + wrong_password_error + "\n");
+    DrivenProcess installer(VELKARIS_SETUP_EXE);
+    ASSERT_TRUE(installer.started());
+    play(installer, install_application(program) + Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES)});
+
+    HWND wait_window = nullptr;
+    for (int tries = 0; tries < 600 && !wait_window; ++tries) {
+        WaitWindowSearch search{installer.id(), nullptr};
+        EnumWindows(find_wait_window, reinterpret_cast<LPARAM>(&search));
+        if (search.found && stored_text(GetDlgItem(search.found, 100)) == L"Uruchamianie serwera Firebird ...")
+            wait_window = search.found;
+        else
+            Sleep(50);
+    }
+    ASSERT_NE(wait_window, nullptr) << "no wait window saying that the server is starting";
+
+    // The screen is read until it shows the line, for as long as the wait
+    // lasts; a capture counts only when the line still read so after it.
+    HWND line = GetDlgItem(wait_window, 100);
+    const RECT line_area = rect_in(wait_window, line);
+    const RECT empty_area = rect_in(wait_window, GetDlgItem(wait_window, 101));
+    const auto shows_text = [&](const Capture& shown) {
+        std::set<COLORREF> face;
+        for (int y = empty_area.top; y < empty_area.bottom; ++y)
+            for (int x = empty_area.left; x < empty_area.right; ++x)
+                face.insert(shown.at(x, y));
+        if (face.size() != 1)
+            return false; // not even the empty line is drawn
+        int ink = 0;
+        for (int y = line_area.top; y < line_area.bottom; ++y)
+            for (int x = line_area.left; x < line_area.right; ++x)
+                ink += shown.at(x, y) != *face.begin();
+        return ink > 50;
+    };
+    Capture shown;
+    bool drawn = false;
+    while (!drawn && stored_text(line) == L"Uruchamianie serwera Firebird ...") {
+        shown = capture_client_now(wait_window);
+        drawn = !shown.empty() && shows_text(shown) && stored_text(line) == L"Uruchamianie serwera Firebird ...";
+        if (!drawn)
+            Sleep(50);
+    }
+    save_png(shown, std::wstring(VELKARIS_TEST_SCREENSHOTS) + L"\\wait-window-starting.png");
+    EXPECT_TRUE(drawn) << "the line stayed unpainted through the wait";
+
+    play(installer, Scenario{acknowledge(server_installed)} + close_installer());
+}
+
+// A copy of the installer in a download folder, beside libraries of ours
+// under the names that shell, COM and the common controls load by name: a
+// whole server installation and a removal load none of them. The test runs
+// with Wine told to take dwmapi, propsys, cryptbase, userenv and secur32
+// from the disk first, as Windows does, so that a load of one of them by name
+// would find the planted one unless the search is restricted. Wine's own
+// libraries load version.dll while the process is being set up and
+// uxtheme.dll through their delayed imports, which do not follow the
+// restriction under Wine, so those two keep Wine's builtin-first order here;
+// the restriction itself is tested in library_search_tests.
+TEST_F(ServerSetupProcess, LibrariesPlantedBesideTheInstallerAreNeverLoaded)
+{
+    const fs::path download = fs::path(scratch) / L"Pobrane";
+    fs::create_directories(download);
+    fs::copy_file(VELKARIS_SETUP_EXE, download / L"velkaris-setup.exe");
+    for (const wchar_t* name : {L"version.dll", L"uxtheme.dll", L"dwmapi.dll", L"propsys.dll", L"cryptbase.dll",
+                                L"userenv.dll", L"secur32.dll"})
+        fs::copy_file(fs::path(PLANTED_LIBRARIES) / name, download / name);
+    const std::wstring marks = scratch + L"\\planted.txt";
+    SetEnvironmentVariableW(L"VELKARIS_PLANTED_MARKS", marks.c_str());
+    {
+        DrivenProcess installer((download / L"velkaris-setup.exe").c_str());
+        SetEnvironmentVariableW(L"VELKARIS_PLANTED_MARKS", nullptr);
+        ASSERT_TRUE(installer.started());
+        play(installer,
+             install_application(program) +
+                 Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed),
+                          press(IDC_UNINSTALL_BUTTON),
+                          expect_box(main_caption_text, expected_texts::removal_question, {IDYES, IDNO}, IDYES,
+                                     BoxOwner::dialog),
+                          expect_box(L"UWAGA !!!", expected_texts::database_question, {IDYES, IDNO}, IDNO,
+                                     BoxOwner::dialog),
+                          acknowledge(expected_texts::removal_done)} +
+                 close_installer());
+    }
+    EXPECT_EQ(setup_runs().size(), 1u) << "the whole server installation ran";
+    EXPECT_FALSE(fs::exists(fs::path(program) / L"velkaris.exe")) << "and the removal";
+    EXPECT_EQ(bytes_of(marks), "") << "loaded from beside the installer";
 }
 
 } // namespace

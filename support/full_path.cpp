@@ -1,0 +1,33 @@
+#include "support/full_path.h"
+
+namespace {
+
+bool separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool letter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// Length of the name that starts at `text`, up to a separator or the end.
+int name_length(const wchar_t* text)
+{
+    int length = 0;
+    while (text[length] && !separator(text[length]))
+        ++length;
+    return length;
+}
+
+} // namespace
+
+int is_full_path(const wchar_t* path)
+{
+    if (!path)
+        return 0;
+    if (letter(path[0]) && path[1] == L':' && separator(path[2]))
+        return 1;
+    if (!separator(path[0]) || !separator(path[1]))
+        return 0;
+    const wchar_t* server = path + 2;
+    const int server_length = name_length(server);
+    if (server_length == 0 || (server_length == 1 && (server[0] == L'.' || server[0] == L'?')))
+        return 0;
+    const wchar_t* share = server + server_length;
+    return separator(share[0]) && name_length(share + 1) > 0 ? 1 : 0;
+}

@@ -1,0 +1,38 @@
+#include "support/full_path.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FullPath, OnlyADriveRootOrANetworkShareIsFull)
+{
+    const struct {
+        const wchar_t* path;
+        int full;
+    } cases[] = {
+        {L"C:\\RORURID", 1},
+        {L"c:/rorurid", 1},
+        {L"C:\\", 1},
+        {L"\\\\SERWER\\DANE", 1},
+        {L"\\\\SERWER\\DANE\\KADRY", 1},
+        {L"//serwer/dane", 1},
+        {L"RORURID", 0},          // below the current directory
+        {L"C:RORURID", 0},        // below the current directory of drive C:
+        {L"\\RORURID", 0},        // below the root of the current drive
+        {L".", 0},
+        {L"..\\RORURID", 0},
+        {L"\\\\\\RORURID", 0},    // no server name
+        {L"\\\\SERWER", 0},       // a server without a share
+        {L"\\\\SERWER\\", 0},
+        {L"\\\\SERWER\\\\DANE", 0},
+        {L"\\\\.\\C:\\RORURID", 0}, // the device namespaces
+        {L"\\\\?\\C:\\RORURID", 0},
+        {L"1:\\RORURID", 0},
+        {L"", 0},
+        {nullptr, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_full_path(c.path), c.full) << testing::PrintToString(c.path ? std::wstring(c.path) : L"(null)");
+}
+
+} // namespace
