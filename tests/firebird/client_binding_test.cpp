@@ -12,7 +12,6 @@
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "fb_double_session.h"
-#include "support/scoped.h"
 
 namespace {
 
@@ -113,6 +112,7 @@ class LaidClient {
 public:
     LaidClient(const std::wstring& path, Laid laid) : path_(path)
     {
+        DeleteFileW(path.c_str()); // whatever an interrupted run left there
         if (laid == Laid::nothing)
             return;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -133,20 +133,11 @@ private:
     std::wstring path_;
 };
 
-// Whether two paths name one file, whatever redirection or spelling leads
-// there.
-bool same_file(const std::wstring& a, const std::wstring& b)
+// A path as the loader reports it, for comparison: Windows paths ignore case.
+std::wstring folded(std::wstring path)
 {
-    BY_HANDLE_FILE_INFORMATION info[2] = {};
-    const std::wstring* paths[] = {&a, &b};
-    for (int i = 0; i < 2; ++i) {
-        ScopedFile file(CreateFileW(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!file || !GetFileInformationByHandle(file.get(), &info[i]))
-            return false;
-    }
-    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
-           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+    CharUpperW(path.data());
+    return path;
 }
 
 std::wstring system_client()
@@ -207,7 +198,7 @@ TEST(ClientBinding, TheFirstCandidateBuiltForThisProcessIsLoaded)
             EXPECT_NE(fb_client_api.fb_interpret, &bound_before);
             wchar_t loaded[MAX_PATH];
             ASSERT_GT(GetModuleFileNameW(module, loaded, MAX_PATH), 0u);
-            EXPECT_TRUE(same_file(loaded, paths[c.loaded])) << std::filesystem::path(loaded).string();
+            EXPECT_EQ(folded(loaded), folded(paths[c.loaded]));
             FreeLibrary(module);
         }
         fb_client_api = {};
