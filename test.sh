@@ -1,12 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both presets and runs every test under Wine.
+# Installs what is missing, builds both presets and runs every test under Wine:
+# first the 64-bit build's tests, then the 32-bit phase, which runs the
+# shipped 32-bit installer and the tests of what its 32-bit code does
+# differently under 32-bit Wine in a 64-bit (WoW64) prefix.
+#
+# In CI (CI=true) a missing piece of the 32-bit phase is a failure; elsewhere
+# the phase is skipped with a notice.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
+run_started=$SECONDS
 
 ensure_packages
+wow64_ready=1
+ensure_wow64_packages && tests/wow64-phase.sh --check >/dev/null || wow64_ready=0
 build_both
 tools/check-product.sh build/win32/velkaris-setup.exe
 ensure_display
 trap 'stop_test_firebird; stop_display' EXIT
 ctest --preset win64
+
+if [ $wow64_ready -eq 0 ]; then
+    if [ "${CI:-}" = true ]; then
+        echo "The 32-bit phase cannot run here (qemu-user, wine32:i386 or a user namespace is missing)." >&2
+        exit 1
+    fi
+    echo "NOTICE: the 32-bit phase is SKIPPED: 32-bit Wine programs cannot run here (see tests/wow64-phase.sh)."
+else
+    phase_started=$SECONDS
+    tests/wow64-phase.sh
+    echo "32-bit phase: $((SECONDS - phase_started)) s"
+fi
+echo "Whole run: $((SECONDS - run_started)) s"

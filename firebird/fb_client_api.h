@@ -105,17 +105,22 @@ constexpr int fb_client_entry_count = 43;
 // The one table. Meaningful only while the library that filled it is loaded.
 extern FbClientApi fb_client_api;
 
-// Loads "<instance_dir>\bin\fbclient.dll" -- the library of the Firebird
-// server installed in instance_dir (as read from the registry, no trailing
-// separator) -- by that full path, never through the search path, so that a
-// copy planted beside the installer or in the current directory is never run.
-// Its own dependencies are looked up in its directory.
+// Loads the first of these client libraries whose PE machine type fits this
+// process, read from the file before it is loaded:
+//   <instance_dir>\bin\fbclient.dll    the server's own client;
+//   <instance_dir>\WOW64\fbclient.dll  the 32-bit client of a 64-bit server;
+//   <system directory>\fbclient.dll
+// instance_dir is the Firebird server's directory as read from the registry
+// (no trailing separator); the first two are skipped when it is null, empty
+// or not an absolute path. Each is loaded by its full path, never through the
+// search path, so that a copy planted beside the installer or in the current
+// directory is never run. Its own dependencies are looked up in its directory.
 //
 // Returns the module handle; the caller owns it (keeps it in
 // installer_state.fb_client for the rest of the run and releases it with
 // FreeLibrary). Every entry of fb_client_api is then bound.
 // Returns null after one box (no owner, unowned_warning_style):
-// - no library there, or instance_dir null, empty or not an absolute path:
+// - no candidate fits, or the one that fits does not load:
 //   "Nie można załadować biblioteki FBCLIENT.DLL", caption "UWAGA"; the table
 //   is not touched;
 // - a library lacking an entry: "Nie można znaleźć funkcji Firebird client"

@@ -8,16 +8,22 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-ensure_packages() {
+# The 32-bit tests' pieces: Wine's 32-bit side, and qemu-user to run it where
+# the kernel cannot run 32-bit Linux programs. Without recommends: the
+# recommended qemu-user-binfmt would register the emulation for the whole
+# machine (see tests/wow64-phase.sh).
+wow64_packages="qemu-user wine32:i386"
+
+install_missing() {
     local missing=()
-    for p in $packages; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    as_root apt-get update -qq
+    as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
     without_starting_services as_root env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # Debian's Firebird server package starts the machine's own server when it
@@ -37,6 +43,17 @@ without_starting_services() {
     "$@" || status=$?
     as_root rm -f "$policy"
     return $status
+}
+
+ensure_packages() {
+    install_missing $packages
+}
+
+ensure_wow64_packages() {
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        as_root dpkg --add-architecture i386
+    fi
+    install_missing $wow64_packages
 }
 
 build_both() {

@@ -2,7 +2,9 @@
 // demonstration payload: built as "FIRE" and, with STANDIN_64BIT, as
 // "FIRE64". It does what the installer relies on the real setup for: an
 // instance directory holding bin\fbserver.exe, bin\fbguard.exe,
-// bin\fbclient.dll and udf, and "DefaultInstance" (with the trailing
+// bin\fbclient.dll and udf (FIRE64 also WOW64\fbclient.dll, the 32-bit
+// client that the real 64-bit kit keeps beside its 64-bit one for 32-bit
+// programs such as the installer), and "DefaultInstance" (with the trailing
 // backslash the real setup writes) under HKLM in the key
 // "Software\Firebird Project\Firebird Server\Instances", in the 64-bit
 // registry view for FIRE64. Then it says what it did in a small window of
@@ -14,6 +16,8 @@
 //   instance=<directory>  default: <Program Files>\Firebird\Firebird_2_5
 //   client=<file>         copied as bin\fbclient.dll (default: an empty file)
 //   server=<file>         copied as bin\fbserver.exe (default: the program below)
+//   client32=<file>       FIRE64 only: copied as WOW64\fbclient.dll (default:
+//                         an empty file)
 //   guard=0               no bin\fbguard.exe
 //   udf=0                 no udf directory
 //   record=<file>         "FIRE <instance>" or "FIRE64 <instance>" is appended
@@ -32,10 +36,12 @@ namespace {
 constexpr const wchar_t* item_name = L"FIRE64";
 constexpr const wchar_t* bitness = L"64-bit";
 constexpr REGSAM registry_view = KEY_WOW64_64KEY;
+constexpr bool has_wow64_client = true;
 #else
 constexpr const wchar_t* item_name = L"FIRE";
 constexpr const wchar_t* bitness = L"32-bit";
 constexpr REGSAM registry_view = 0;
+constexpr bool has_wow64_client = false;
 #endif
 
 constexpr const wchar_t* instances_key = L"Software\\Firebird Project\\Firebird Server\\Instances";
@@ -45,6 +51,7 @@ struct Plan {
     std::wstring instance;
     std::wstring client;
     std::wstring server;
+    std::wstring client32;
     bool guard = true;
     bool udf = true;
     std::wstring record;
@@ -127,6 +134,8 @@ Plan read_plan()
             plan.client = value;
         else if (key == L"server")
             plan.server = value;
+        else if (key == L"client32")
+            plan.client32 = value;
         else if (key == L"guard")
             plan.guard = value != L"0";
         else if (key == L"udf")
@@ -170,6 +179,18 @@ bool record_default_instance(const std::wstring& instance)
     return result == ERROR_SUCCESS;
 }
 
+// Copies `source` as <directory>\fbclient.dll, or leaves an empty file there
+// when no source is named.
+template <typename Note>
+void lay_client(const std::wstring& source, const std::wstring& directory, const std::wstring& shown, Note& note)
+{
+    const std::wstring target = directory + L"\\fbclient.dll";
+    if (source.empty())
+        note(write_file(target, nullptr, 0, CREATE_ALWAYS), shown + L"\\fbclient.dll (pusty)");
+    else
+        note(CopyFileW(source.c_str(), target.c_str(), FALSE), shown + L"\\fbclient.dll");
+}
+
 // Lays the instance down; returns the report, one line per thing done.
 std::wstring install(const Plan& plan, bool& complete)
 {
@@ -193,10 +214,14 @@ std::wstring install(const Plan& plan, bool& complete)
         note(write_program(bin + L"\\fbguard.exe"), L"bin\\fbguard.exe");
     else
         report += L"pominięto: bin\\fbguard.exe\n";
-    if (plan.client.empty())
-        note(write_file(bin + L"\\fbclient.dll", nullptr, 0, CREATE_ALWAYS), L"bin\\fbclient.dll (pusty)");
-    else
-        note(CopyFileW(plan.client.c_str(), (bin + L"\\fbclient.dll").c_str(), FALSE), L"bin\\fbclient.dll");
+    lay_client(plan.client, bin, L"bin", note);
+    if (has_wow64_client) {
+        const std::wstring wow64 = plan.instance + L"\\WOW64";
+        const bool made = make_directories(wow64);
+        note(made, L"WOW64");
+        if (made)
+            lay_client(plan.client32, wow64, L"WOW64", note);
+    }
     if (plan.udf)
         note(make_directories(plan.instance + L"\\udf"), L"udf");
     else

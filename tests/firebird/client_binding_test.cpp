@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +101,108 @@ TEST(ClientBinding, ACopyBesideTheProgramOrInTheCurrentDirectoryIsNeverLoaded)
     for (const std::wstring& copy : planted)
         EXPECT_TRUE(DeleteFileW(copy.c_str()));
     SetCurrentDirectoryW(previous_directory.c_str());
+}
+
+// What a test lays at one candidate's place.
+enum class Laid { nothing, fitting, foreign, not_a_program, lacking_fb_interpret };
+
+// The file at `path` as `laid` says; the system directory's copy is removed
+// again at scope end, so that no later test finds it.
+class LaidClient {
+public:
+    LaidClient(const std::wstring& path, Laid laid) : path_(path)
+    {
+        DeleteFileW(path.c_str()); // whatever an interrupted run left there
+        if (laid == Laid::nothing)
+            return;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        if (laid == Laid::not_a_program) {
+            std::ofstream(std::filesystem::path(path), std::ios::binary) << "MZ";
+            return;
+        }
+        const wchar_t* variant = laid == Laid::fitting   ? L"complete"
+                                 : laid == Laid::foreign ? L"foreign"
+                                                         : L"without_fb_interpret";
+        EXPECT_TRUE(CopyFileW((double_instance(variant) + L"\\bin\\fbclient.dll").c_str(), path.c_str(), FALSE));
+    }
+    ~LaidClient() { DeleteFileW(path_.c_str()); }
+    LaidClient(const LaidClient&) = delete;
+    LaidClient& operator=(const LaidClient&) = delete;
+
+private:
+    std::wstring path_;
+};
+
+// A path as the loader reports it, for comparison: Windows paths ignore case.
+std::wstring folded(std::wstring path)
+{
+    CharUpperW(path.data());
+    return path;
+}
+
+std::wstring system_client()
+{
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    return std::wstring(system, length) + L"\\fbclient.dll";
+}
+
+// "foreign" is the double built for the other machine: a 64-bit client to
+// the 32-bit build, as the 64-bit server's bin\fbclient.dll is to the
+// installer, and a 32-bit one to the 64-bit build.
+TEST(ClientBinding, TheFirstCandidateBuiltForThisProcessIsLoaded)
+{
+    enum Place { bin, wow64, system, none_loaded };
+    struct Case {
+        const char* name;
+        Laid in_bin, in_wow64, in_system;
+        Place loaded;
+        const char* missing; // the missing-function box's caption, if any
+    };
+    const Case cases[] = {
+        {"the instance's own client", Laid::fitting, Laid::nothing, Laid::nothing, bin, nullptr},
+        {"bin comes before WOW64", Laid::fitting, Laid::fitting, Laid::fitting, bin, nullptr},
+        {"a 64-bit server seen from the 32-bit installer", Laid::foreign, Laid::fitting, Laid::nothing, wow64,
+         nullptr},
+        {"an empty bin\\fbclient.dll", Laid::not_a_program, Laid::fitting, Laid::nothing, wow64, nullptr},
+        {"only the system's copy fits", Laid::foreign, Laid::foreign, Laid::fitting, system, nullptr},
+        {"no instance files, the system's copy", Laid::nothing, Laid::nothing, Laid::fitting, system, nullptr},
+        {"none fits", Laid::foreign, Laid::foreign, Laid::foreign, none_loaded, nullptr},
+        {"nothing anywhere", Laid::nothing, Laid::nothing, Laid::nothing, none_loaded, nullptr},
+        {"the first that fits is taken even when it lacks a name", Laid::lacking_fb_interpret, Laid::fitting,
+         Laid::nothing, none_loaded, "fb_interpret"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring instance = fresh_scratch_directory(L"fb_candidates");
+        const std::wstring paths[] = {instance + L"\\bin\\fbclient.dll", instance + L"\\WOW64\\fbclient.dll",
+                                      system_client()};
+        const LaidClient laid[] = {{paths[bin], c.in_bin}, {paths[wow64], c.in_wow64}, {paths[system], c.in_system}};
+        fb_client_api.fb_interpret = &bound_before;
+        MessageBoxRecorder boxes;
+
+        const HMODULE module = fb_load_client(instance.c_str());
+        if (c.loaded == none_loaded) {
+            EXPECT_EQ(module, nullptr);
+            if (!c.missing) {
+                expect_load_message(boxes);
+                EXPECT_EQ(fb_client_api.fb_interpret, &bound_before) << "the table is not touched";
+            } else {
+                ASSERT_EQ(boxes.boxes.size(), 1u);
+                EXPECT_EQ(boxes.boxes[0].caption, std::wstring(c.missing, c.missing + strlen(c.missing)));
+            }
+        } else {
+            ASSERT_NE(module, nullptr);
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_NE(fb_client_api.fb_interpret, nullptr);
+            EXPECT_NE(fb_client_api.fb_interpret, &bound_before);
+            wchar_t loaded[MAX_PATH];
+            ASSERT_GT(GetModuleFileNameW(module, loaded, MAX_PATH), 0u);
+            EXPECT_EQ(folded(loaded), folded(paths[c.loaded]));
+            FreeLibrary(module);
+        }
+        fb_client_api = {};
+    }
 }
 
 TEST(ClientBinding, ALibraryLackingANameIsRejectedWithOneBoxForTheFirstMissingName)

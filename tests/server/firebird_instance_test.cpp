@@ -225,10 +225,11 @@ TEST_F(FirebirdInstance, TheGuardIsStartedByItsFullPathWhenItIsThere)
     const fs::path guard = instance / L"bin\\fbguard.exe";
     fs::copy_file(FIREBIRD_PROGRAM_STANDIN, guard);
     ASSERT_EQ(start_firebird_guard(), 1);
-    // The stand-in notes its command line beside itself and ends.
+    // The stand-in notes its command line beside itself and ends. A 32-bit
+    // program under emulation takes about a minute to start.
     const fs::path log = instance / L"bin\\started.log";
     const std::string expected = "\"" + guard.string() + "\"\r\n";
-    wait_until([&] { return file_text(log) == expected; }, 30000);
+    wait_until([&] { return file_text(log) == expected; }, 5 * 60 * 1000);
     EXPECT_EQ(file_text(log), expected) << "started once, with its quoted path alone";
     EXPECT_TRUE(recorder.boxes.empty());
 

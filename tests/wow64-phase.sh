@@ -1,0 +1,42 @@
+#!/bin/sh
+# Runs the 32-bit build's tests (ctest --preset win32, with any further
+# arguments) as the product runs for its users: 32-bit programs on 64-bit
+# Windows, here a 64-bit (WoW64) Wine prefix. With --check it only tells
+# whether 32-bit Wine programs can run.
+#
+# The kernels of these machines cannot run 32-bit Linux programs, so Wine's
+# 32-bit loader runs under qemu-user's i386 emulation, registered in
+# binfmt_misc. The entry goes into a binfmt_misc of a user namespace made for
+# the phase: only the phase's processes see it, and it vanishes with the last
+# of them, also when the phase fails or is killed. A machine-wide entry would
+# make every 64-bit prefix on the machine set up its 32-bit side under
+# emulation (minutes instead of seconds).
+set -eu
+script=$(readlink -f "$0")
+cd "$(dirname "$script")/.."
+qemu=/usr/bin/qemu-i386
+loader=/usr/lib/wine/wine
+
+if [ "${1:-}" = --inside ]; then
+    shift
+    # i386 ELF executables and shared objects (e_type 2 or 3), matched as
+    # qemu-user's own entries match them. No flags: the interpreter is opened
+    # when a program starts, in this same file system.
+    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    printf '%s' ":velkaris-i386:M::$magic:$mask:$qemu:" >/proc/sys/fs/binfmt_misc/register
+    if [ "${1:-}" = --check ]; then
+        exec "$loader" --version
+    fi
+    status=0
+    ctest --preset win32 "$@" || status=$?
+    # A run cut short must not leave the prefix's wineserver behind.
+    WINEPREFIX="$PWD/build/win32/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    exit $status
+fi
+
+for piece in "$qemu" "$loader"; do
+    [ -x "$piece" ] || { echo "wow64-phase: $piece is missing (packages qemu-user, wine32:i386)" >&2; exit 1; }
+done
+exec unshare --user --map-root-user --mount -- "$script" --inside "$@"

@@ -1,0 +1,234 @@
+// The shipped 32-bit installer as its users run it, on 64-bit Windows: a
+// 32-bit program in a 64-bit (WoW64) prefix, worked through the driver. The
+// registry record must land in the 32-bit view and be found there by a later
+// run; the server kind must install either server and create ADMINISTRATOR
+// through a client library that fits the installer (for the 64-bit server,
+// the 32-bit client it keeps in WOW64\).
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "common/expected_texts.h"
+#include "common/patient_play.h"
+#include "common/process_driver.h"
+#include "common/scratch_directory.h"
+#include "firebird_registry.h"
+#include "install/install_record.h"
+#include "install/shortcuts.h"
+#include "resources/dialog_ids.h"
+#include "server_setup_scenarios.h"
+#include "support/scoped.h"
+
+namespace {
+
+using namespace expected_texts;
+namespace fs = std::filesystem;
+
+// Every 32-bit process takes about a minute to start under emulation, and
+// the machine is shared: a step may wait this long for the installer.
+constexpr DWORD patience_ms = 10 * 60 * 1000;
+
+const std::vector<int> yes_no = {IDYES, IDNO};
+
+Step owned_box(const std::wstring& text, std::vector<int> buttons, int answer)
+{
+    return expect_box(main_caption_text, text, std::move(buttons), answer, BoxOwner::dialog);
+}
+
+void play(DrivenProcess& installer, const Scenario& steps)
+{
+    const ScenarioRun run = play_patiently(installer, steps, patience_ms);
+    EXPECT_TRUE(run.passed) << run.report();
+}
+
+// HKLM\<path>'s "Katalog" as the 64-bit side of the system reads it.
+std::wstring katalog_seen_from_64bit(const wchar_t* path)
+{
+    ScopedKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.out()) != ERROR_SUCCESS)
+        return L"(no key)";
+    wchar_t text[600] = {};
+    DWORD bytes = sizeof text - sizeof(wchar_t);
+    if (RegQueryValueExW(key.get(), L"Katalog", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes) !=
+        ERROR_SUCCESS)
+        return L"(no value)";
+    return text;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
+    return result;
+}
+
+std::vector<std::string> lines_of(const std::wstring& path)
+{
+    std::ifstream in{fs::path(path), std::ios::binary};
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string bytes_of(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_text(const std::wstring& path, const std::string& text)
+{
+    std::ofstream(fs::path(path), std::ios::binary | std::ios::trunc) << text;
+}
+
+std::wstring double_library(const wchar_t* variant)
+{
+    return std::wstring(FB_DOUBLE_ROOT) + L"\\" + variant + L"\\bin\\fbclient.dll";
+}
+
+class Wow64Process : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        clean_system();
+        scratch = fresh_scratch_directory(L"wow64-process");
+        program = scratch + L"\\PROGRAM";
+        CharUpperW(program.data()); // the field turns what is typed into capitals
+    }
+    void TearDown() override
+    {
+        for (const wchar_t* name : {L"VELKARIS_FIREBIRD_SETUP_PLAN", L"FB_DOUBLE_RECORD"})
+            SetEnvironmentVariableW(name, nullptr);
+        clean_system();
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+    static void clean_system()
+    {
+        delete_firebird_keys();
+        delete_install_record();
+        delete_shortcut(L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY);
+        delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
+    }
+
+    std::wstring scratch, program;
+};
+
+TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemoved)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE);
+        ASSERT_TRUE(installer.started());
+        play(installer, {type(IDC_INSTALL_DIR, program), select_row(IDC_INSTALL_TYPE, 2), tick(IDC_LICENCE_ACCEPTED),
+                         press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+                         owned_box(test_question, yes_no, IDYES), owned_box(success_both, {IDOK}, IDOK),
+                         expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), press(IDC_CLOSE_BUTTON), expect_exit(0)});
+    }
+    EXPECT_TRUE(fs::exists(fs::path(program) / L"velkaris.exe"));
+    EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), program) << "the 32-bit view";
+    EXPECT_EQ(katalog_seen_from_64bit(L"Software\\TARVO"), L"(no key)") << "nothing in the 64-bit view";
+
+    // A later run finds the record, updates and removes the application.
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE);
+        ASSERT_TRUE(installer.started());
+        play(installer,
+             {expect_text(IDC_INSTALL_DIR, program), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
+              expect_enabled(IDC_UNINSTALL_BUTTON), select_row(IDC_INSTALL_TYPE, 2), tick(IDC_LICENCE_ACCEPTED),
+              press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
+              owned_box(test_question, yes_no, IDYES), owned_box(existing_directory_question, yes_no, IDYES),
+              owned_box(success_both, {IDOK}, IDOK), press(IDC_UNINSTALL_BUTTON),
+              owned_box(removal_question, yes_no, IDYES),
+              expect_box(L"UWAGA !!!", database_question, yes_no, IDYES, BoxOwner::dialog),
+              expect_box(L"UWAGA !!!", database_confirmation, yes_no, IDYES, BoxOwner::dialog),
+              owned_box(removal_done, {IDOK}, IDOK), expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
+              press(IDC_CLOSE_BUTTON), expect_exit(0)});
+    }
+    EXPECT_FALSE(fs::exists(program));
+    EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), L"(no key)");
+    EXPECT_EQ(katalog_seen_from_64bit(L"Software\\TARVO"), L"(no key)");
+}
+
+// Both servers in one run of the installer, as a person who installs the
+// 64-bit one, removes it and then chooses the 32-bit one would: the stand-in
+// setup programs lay down the client-library doubles and record
+// DefaultInstance in the registry view of their server.
+TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheInstaller)
+{
+    const std::wstring plan_file = scratch + L"\\setup-plan.txt", setup_record = scratch + L"\\setup-record.txt",
+                       double_record = scratch + L"\\double-record.txt";
+    const std::wstring server64 = scratch + L"\\Firebird 64", server32 = scratch + L"\\Firebird 32";
+    // The 64-bit kit: its own 64-bit client in bin, which this installer can
+    // never load, and the 32-bit one in WOW64.
+    write_text(plan_file, "instance=" + utf8(server64) + "\nclient=" + utf8(double_library(L"foreign")) +
+                              "\nclient32=" + utf8(double_library(L"complete")) + "\nrecord=" + utf8(setup_record) +
+                              "\nclose_ms=100\n");
+    SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
+    SetEnvironmentVariableW(L"FB_DOUBLE_RECORD", double_record.c_str());
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE);
+    ASSERT_TRUE(installer.started());
+    play(installer, install_application(program) +
+                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)});
+
+    EXPECT_EQ(lines_of(setup_record), std::vector<std::string>{"FIRE64 " + utf8(server64)});
+    std::wstring recorded;
+    EXPECT_TRUE(read_default_instance(KEY_WOW64_64KEY, recorded));
+    EXPECT_EQ(recorded, server64 + L"\\");
+    EXPECT_FALSE(read_default_instance(KEY_WOW64_32KEY, recorded)) << "the 64-bit server is not in the 32-bit view";
+    EXPECT_EQ(bytes_of(fs::path(server64) / L"udf\\kr_udf.dll"),
+              bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF64"));
+
+    // The 64-bit server is gone; the same run installs the 32-bit one.
+    delete_firebird_keys();
+    write_text(plan_file, "instance=" + utf8(server32) + "\nclient=" + utf8(double_library(L"complete")) +
+                              "\nrecord=" + utf8(setup_record) + "\nclose_ms=100\n");
+    play(installer, update_application() +
+                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} +
+                        close_installer());
+
+    EXPECT_EQ(lines_of(setup_record),
+              (std::vector<std::string>{"FIRE64 " + utf8(server64), "FIRE " + utf8(server32)}));
+    EXPECT_TRUE(read_default_instance(KEY_WOW64_32KEY, recorded));
+    EXPECT_EQ(recorded, server32 + L"\\");
+    EXPECT_FALSE(read_default_instance(KEY_WOW64_64KEY, recorded)) << "the 32-bit server is not in the 64-bit view";
+    EXPECT_EQ(bytes_of(fs::path(server32) / L"udf\\kr_udf.dll"),
+              bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF"));
+
+    // Each server: its client loaded, no ADMINISTRATOR found, one created
+    // (the add-user action, 04), the client released.
+    std::vector<std::string> expected;
+    for (const std::wstring& client : {server64 + L"\\WOW64\\fbclient.dll", server32 + L"\\bin\\fbclient.dll"}) {
+        expected.push_back("loaded " + utf8(client));
+        for (const char* call : {"isc_service_attach", "isc_service_start", "isc_service_query",
+                                 "isc_service_detach", "isc_service_attach", "isc_service_start",
+                                 "isc_service_detach"})
+            expected.push_back(call);
+        expected.push_back("released");
+    }
+    std::vector<std::string> calls;
+    std::vector<std::string> add_requests;
+    for (const std::string& line : lines_of(double_record)) {
+        calls.push_back(line.substr(0, line.find(' ')) == "loaded" ? line : line.substr(0, line.find(' ')));
+        if (line.find("isc_service_start") == 0 && line.find("request=04 07 0D 00 41 44 4D 49 4E") != std::string::npos)
+            add_requests.push_back(line);
+    }
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(add_requests.size(), 2u) << "ADMINISTRATOR created on each server";
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// What the 32-bit installer does differently on 64-bit Windows, checked in
+// its own process: the sizes of what it shares with the system and the
+// client library, the platform question, and the registry views it writes
+// and reads.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+
+#include "firebird/fb_client_api.h"
+#include "firebird_registry.h"
+#include "install/firebird_server.h"
+#include "install/install_record.h"
+#include "shell/installer_state.h"
+#include "shell/window_props.h"
+#include "support/scoped.h"
+
+namespace {
+
+// Whether HKLM\<path> exists in the view.
+bool key_exists(const wchar_t* path, REGSAM view)
+{
+    ScopedKey key;
+    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | view, key.out()) == ERROR_SUCCESS;
+}
+
+std::wstring katalog_in(const wchar_t* path, REGSAM view)
+{
+    ScopedKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | view, key.out()) != ERROR_SUCCESS)
+        return L"(no key)";
+    wchar_t text[600] = {};
+    DWORD bytes = sizeof text - sizeof(wchar_t);
+    if (RegQueryValueExW(key.get(), L"Katalog", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes) !=
+        ERROR_SUCCESS)
+        return L"(no value)";
+    return text;
+}
+
+void delete_record_in(REGSAM view)
+{
+    ScopedKey software;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | view, software.out()) == ERROR_SUCCESS)
+        RegDeleteTreeW(software.get(), L"TARVO");
+}
+
+TEST(Wow64, TheProgramIsA32BitProcessOn64BitWindows)
+{
+    EXPECT_EQ(sizeof(void*), 4u);
+    BOOL wow64 = FALSE;
+    ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
+    EXPECT_TRUE(wow64) << "the prefix is a 64-bit one";
+    EXPECT_EQ(is_wow64(), 1);
+}
+
+TEST(Wow64, SharedLayoutsHaveTheir32BitSizes)
+{
+    EXPECT_EQ(sizeof(WindowPropTriple), 12u) << "three 32-bit words";
+    EXPECT_EQ(sizeof(IscStatusVector), 80u) << "20 status words of 4 bytes, as the 32-bit client fills them";
+    EXPECT_EQ(sizeof(IscStatus), 4u);
+}
+
+class Wow64Registry : public testing::Test {
+protected:
+    void SetUp() override { TearDown(); }
+    void TearDown() override
+    {
+        delete_record_in(KEY_WOW64_32KEY);
+        delete_record_in(KEY_WOW64_64KEY);
+        delete_firebird_keys();
+        wcscpy(installer_state.install_dir, L"C:\\RORURID");
+    }
+};
+
+// The 64-bit side of the system (a 64-bit program, regedit) finds the record
+// under Software\WOW6432Node\TARVO.
+TEST_F(Wow64Registry, TheRecordLiesInThe32BitViewOnly)
+{
+    write_install_record(L"D:\\KADRY");
+    EXPECT_EQ(katalog_in(L"Software\\WOW6432Node\\TARVO", KEY_WOW64_64KEY), L"D:\\KADRY");
+    EXPECT_EQ(katalog_in(L"Software\\TARVO", KEY_WOW64_32KEY), L"D:\\KADRY");
+    EXPECT_FALSE(key_exists(L"Software\\TARVO", KEY_WOW64_64KEY)) << "nothing in the 64-bit view";
+
+    delete_install_record();
+    EXPECT_FALSE(key_exists(L"Software\\WOW6432Node\\TARVO", KEY_WOW64_64KEY));
+    EXPECT_FALSE(key_exists(L"Software\\TARVO", KEY_WOW64_64KEY));
+}
+
+TEST_F(Wow64Registry, ARecordInThe64BitViewIsNotThisProgramsRecord)
+{
+    ScopedKey key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                              nullptr, key.out(), nullptr),
+              ERROR_SUCCESS);
+    const wchar_t directory[] = L"E:\\ELSEWHERE";
+    ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, REG_SZ, reinterpret_cast<const BYTE*>(directory),
+                             sizeof directory),
+              ERROR_SUCCESS);
+    key.reset();
+
+    EXPECT_EQ(read_install_record(), 0);
+    EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID");
+    delete_install_record();
+    EXPECT_EQ(katalog_in(L"Software\\TARVO", KEY_WOW64_64KEY), L"E:\\ELSEWHERE") << "and not this program's to delete";
+}
+
+// DefaultInstance: the program's own (32-bit) view first, where a 32-bit
+// server records itself, then the 64-bit view of a 64-bit server.
+TEST_F(Wow64Registry, TheInstanceIsReadFromTheOwnViewFirstThenThe64BitOne)
+{
+    const struct {
+        const wchar_t* in_32bit_view;
+        const wchar_t* in_64bit_view;
+        const wchar_t* read;
+    } cases[] = {
+        {L"C:\\Program Files (x86)\\Firebird\\Firebird_2_5\\", nullptr, L"C:\\Program Files (x86)\\Firebird\\Firebird_2_5"},
+        {nullptr, L"C:\\Program Files\\Firebird\\Firebird_2_5\\", L"C:\\Program Files\\Firebird\\Firebird_2_5"},
+        {L"D:\\FB32\\", L"D:\\FB64\\", L"D:\\FB32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        delete_firebird_keys();
+        if (c.in_32bit_view) {
+            ASSERT_TRUE(set_default_instance(c.in_32bit_view, KEY_WOW64_32KEY));
+        }
+        if (c.in_64bit_view) {
+            ASSERT_TRUE(set_default_instance(c.in_64bit_view, KEY_WOW64_64KEY));
+        }
+        wchar_t instance[instance_dir_capacity] = {};
+        EXPECT_EQ(read_firebird_instance(0, instance), 1);
+        EXPECT_STREQ(instance, c.read);
+    }
+}
+
+} // namespace
