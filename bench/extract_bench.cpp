@@ -24,8 +24,8 @@
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "payload/packed_resource.h"
-#include "shell/installer_state.h"
-#include "shell/message_box.h"
+#include "support/installer_state.h"
+#include "support/message_box.h"
 #include "support/scoped.h"
 
 namespace {
@@ -73,12 +73,6 @@ std::wstring target_path(const std::wstring& target, const PayloadItem& item)
     return path + item.file_name_w;
 }
 
-bool is_server_setup_program(const PayloadItem& item)
-{
-    return item.taken_by & (TAKEN_BY_SERVER_SETUP_32 | TAKEN_BY_SERVER_SETUP_64) &&
-           std::wstring(item.file_name_w) == L"firebird.exe";
-}
-
 // The installer's program directory and current directory.
 void aim_installer_at(const std::wstring& target)
 {
@@ -90,7 +84,7 @@ bool extract_all()
 {
     for (const PayloadItem& item : payload_catalogue)
         if (!extract_payload(nullptr, item.resource_w, item.file_name_w, item.subdirectory_w,
-                             is_server_setup_program(item)))
+                             (item.flags & PAYLOAD_SETUP_PROGRAM) != 0))
             return false;
     return true;
 }

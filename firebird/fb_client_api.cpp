@@ -1,9 +1,9 @@
 #include "firebird/fb_client_api.h"
 
-#include "shell/installer_state.h"
-#include "shell/message_box.h"
 #include "support/format.h"
 #include "support/full_path.h"
+#include "support/installer_state.h"
+#include "support/message_box.h"
 #include "support/scoped.h"
 
 #define FB_CLIENT_ONE(name) +1

@@ -3,9 +3,9 @@
 #include <cwchar>
 #include <initializer_list>
 
-#include "shell/installer_state.h"
-#include "shell/message_box.h"
 #include "support/format.h"
+#include "support/installer_state.h"
+#include "support/message_box.h"
 #include "support/my_array.h"
 #include "support/text.h"
 

@@ -4,7 +4,7 @@
 
 #include "install/program_directory.h"
 #include "payload/output_file.h"
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 #include "support/my_array.h"
 #include "support/text.h"
 

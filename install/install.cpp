@@ -15,32 +15,24 @@
 #include "payload/extract.h"
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
-#include "shell/installer_state.h"
-#include "shell/message_box.h"
-#include "shell/wait_cursor.h"
 #include "support/format.h"
 #include "support/full_path.h"
+#include "support/installer_state.h"
+#include "support/message_box.h"
+#include "support/path_exists.h"
+#include "support/product_name.h"
+#include "support/wait_cursor.h"
 
 namespace {
 
-constexpr const wchar_t* product_name = L"Velkaris - Zodov a Zaded";
 constexpr size_t server_field_capacity = 256; // wide characters, zero included
-
-void warn(HWND owner, const wchar_t* text) { message_box_w(owner, text, main_caption, MB_ICONWARNING); }
-
-bool ask(HWND owner, const wchar_t* text)
-{
-    return message_box_w(owner, text, main_caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
-}
 
 // The named field is left for the user to fill in or shorten.
 void refuse_field(HWND owner, int control, const wchar_t* text)
 {
     SetFocus(GetDlgItem(owner, control));
-    warn(owner, text);
+    show_warning(owner, text);
 }
-
-bool exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 InstallType selected_type(HWND owner, InstallType current)
 {
@@ -60,10 +52,10 @@ bool confirmed(HWND owner)
                     product_name);
     else
         format_text(question, L"Zainstalować aplikację \"%ls\" ?", product_name);
-    if (!ask(owner, question))
+    if (!ask_yes_no(owner, question))
         return false;
     return installer_state.install_type != INSTALL_TEST ||
-           ask(owner, L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n"
+           ask_yes_no(owner, L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n"
                       L"Nie instaluje ona prawdziwego serwera bazy danych Firebird,\n"
                       L"tylko tzw. jego wersję \"wbudowaną\" w formie biblioteki DLL.\n"
                       L"Nie jest to zatem bezpieczna dla danych technologia klient-serwer.\n"
@@ -146,18 +138,29 @@ bool everything_fits(HWND owner, const wchar_t* directory, const ServerFields& f
 bool directory_ready(HWND owner, const wchar_t* directory)
 {
     WaitCursor wait;
-    if (exists(directory)) {
-        if (!ask(owner, L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?"))
+    if (path_exists(directory)) {
+        if (!ask_yes_no(owner, L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?"))
             return false;
     } else if (!CreateDirectoryW(directory, nullptr)) {
         wait.restore();
         wchar_t text[700];
         format_text(text, L"Nie można utworzyć katalogu: %ls ...", directory);
-        warn(owner, text);
+        show_warning(owner, text);
         return false;
     }
     create_program_group();
     return true;
+}
+
+static_assert(longest_installed_path() < 64);
+
+// The row's file as inside the program directory: "intl\\fbintl.dll".
+void relative_path(const PayloadItem& item, wchar_t (&name)[64])
+{
+    if (item.subdirectory_w[0])
+        format_text(name, L"%ls\\%ls", item.subdirectory_w, item.file_name_w);
+    else
+        format_text(name, L"%ls", item.file_name_w);
 }
 
 // 0 when a resource could not be written out; the user has been told.
@@ -167,24 +170,18 @@ int write_payload(HWND owner, UnwrittenFiles& unwritten)
     for (const PayloadItem& item : payload_catalogue) {
         if (!payload_taken_by(item, installer_state.install_type))
             continue;
-        if (wcscmp(item.resource_w, L"FIRMA") == 0) {
-            // The company's database is written once and never replaced.
-            wchar_t database[derived_path_capacity];
-            if (!program_path(database, item.file_name_w) || exists(database))
+        wchar_t name[64];
+        relative_path(item, name);
+        if (item.flags & PAYLOAD_KEEP_EXISTING) {
+            wchar_t existing[derived_path_capacity];
+            if (!program_path(existing, name) || path_exists(existing))
                 continue;
         }
         const int extracted = extract_payload(owner, item.resource_w, item.file_name_w, item.subdirectory_w, 0);
         if (!extracted)
             return 0;
-        if (extracted == extract_not_written) {
-            // Named as inside the program directory: "intl\fbintl.dll".
-            wchar_t name[64];
-            if (item.subdirectory_w[0])
-                format_text(name, L"%ls\\%ls", item.subdirectory_w, item.file_name_w);
-            else
-                format_text(name, L"%ls", item.file_name_w);
+        if (extracted == extract_not_written)
             note_unwritten(unwritten, name);
-        }
     }
     return 1;
 }
@@ -203,7 +200,7 @@ LinkResults create_links(HWND owner)
 
     results.desktop = create_shortcut(application, L"", product_name, CSIDL_COMMON_DESKTOPDIRECTORY);
     if (!results.desktop)
-        warn(owner, L"Nie można utworzyć skrótu na Pulpicie ...");
+        show_warning(owner, L"Nie można utworzyć skrótu na Pulpicie ...");
 
     if (!shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L""))
         return results;
@@ -211,7 +208,7 @@ LinkResults create_links(HWND owner)
     if (!results.group) {
         wchar_t text[200];
         format_text(text, L"Nie można utworzyć skrótu w grupie \"Start\\Programy\\%ls\" ...", product_name);
-        warn(owner, text);
+        show_warning(owner, text);
     }
     create_shortcut(help, program_group_name, L"Pomoc", CSIDL_COMMON_PROGRAMS);
     return results;
@@ -250,11 +247,11 @@ void report_outcome(HWND owner, const LinkResults& links, const UnwrittenFiles& 
 
 } // namespace
 
-void run_install(InstallerDialog& dialog)
+void run_install(InstallerDialog& dialog, WaitNotice& notice)
 {
     HWND owner = dialog.window;
     if (IsDlgButtonChecked(owner, IDC_LICENCE_ACCEPTED) != BST_CHECKED) {
-        warn(owner, L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...");
+        show_warning(owner, L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...");
         return;
     }
     installer_state.install_type = selected_type(owner, installer_state.install_type);
@@ -287,5 +284,5 @@ void run_install(InstallerDialog& dialog)
     installer_state.installed = 1;
     show_installed_state(dialog);
     report_outcome(owner, links, unwritten);
-    install_firebird_server(dialog);
+    install_firebird_server(owner, notice);
 }

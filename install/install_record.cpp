@@ -4,8 +4,8 @@
 
 #include <cwchar>
 
-#include "shell/installer_state.h"
-#include "support/registry_text.h"
+#include "support/installer_state.h"
+#include "support/registry_directory.h"
 #include "support/scoped.h"
 
 namespace {
@@ -34,14 +34,10 @@ int read_install_record()
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_QUERY_VALUE, record.out()) != ERROR_SUCCESS)
         return 0;
 
-    static_assert(install_dir_capacity == registry_text_capacity);
-    wchar_t value[registry_text_capacity];
-    if (!read_registry_text(record.get(), L"Katalog", value))
+    static_assert(install_dir_capacity == registry_directory_capacity);
+    wchar_t value[registry_directory_capacity];
+    if (read_registry_directory(record.get(), L"Katalog", value) != RegistryDirectory::found)
         return 0;
-
-    const size_t length = wcslen(value);
-    if (length > 0 && (value[length - 1] == L'\\' || value[length - 1] == L'/'))
-        value[length - 1] = 0;
     wcscpy(installer_state.install_dir, value);
     return 1;
 }

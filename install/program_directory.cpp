@@ -1,9 +1,12 @@
 #include "install/program_directory.h"
 
+#include <algorithm>
 #include <cwchar>
 
-#include "shell/installer_state.h"
+#include "install/removal_list.h"
+#include "payload/catalogue.h"
 #include "support/format.h"
+#include "support/installer_state.h"
 
 int program_path(wchar_t* path, const wchar_t* relative)
 {
@@ -12,9 +15,9 @@ int program_path(wchar_t* path, const wchar_t* relative)
 
 bool program_paths_fit(const wchar_t* directory)
 {
-    // The longest name the installer places in the program directory.
-    wchar_t path[derived_path_capacity];
-    return format_text(path, L"%ls\\%ls", directory, L"Microsoft.VC80.CRT.manifest") == 1;
+    constexpr size_t longest = std::max(longest_installed_path(), longest_removed_path());
+    // The directory, a backslash, the name and the terminating zero.
+    return wcslen(directory) + 1 + longest + 1 <= derived_path_capacity;
 }
 
 bool has_trimmed_name(const wchar_t* directory)

@@ -10,7 +10,9 @@
 
 #include <windows.h>
 
-constexpr const wchar_t* program_group_name = L"Velkaris - Zodov a Zaded";
+#include "support/product_name.h"
+
+constexpr const wchar_t* program_group_name = product_name;
 
 // 1 with the folder's path in `path` (MAX_PATH characters), 0 on failure.
 int special_folder_path(int csidl, wchar_t* path);

@@ -7,41 +7,25 @@
 
 #include "install/install_record.h"
 #include "install/program_directory.h"
+#include "install/removal_list.h"
 #include "install/shortcuts.h"
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
-#include "shell/installer_state.h"
-#include "shell/message_box.h"
-#include "shell/wait_cursor.h"
 #include "support/format.h"
 #include "support/full_path.h"
+#include "support/installer_state.h"
+#include "support/message_box.h"
+#include "support/path_exists.h"
+#include "support/product_name.h"
+#include "support/wait_cursor.h"
 
 namespace {
-
-constexpr const wchar_t* product_name = L"Velkaris - Zodov a Zaded";
-
-// Listed files removed before and after the company database.
-constexpr const wchar_t* files_before_database[] = {
-    L"firebird.conf", L"fbclient.dll", L"lumora.dll",   L"ib_util.dll",  L"icudt30.dll",
-    L"icuin30.dll",   L"icuuc30.dll",  L"msvcp80.dll",  L"msvcr80.dll",  L"Microsoft.VC80.CRT.manifest",
-    L"velkaris.exe",  L"_firmy.fdb",   L"demo.fdb",     L"licencja.txt",
-};
-constexpr const wchar_t* files_after_database[] = {
-    L"place.chm", L"firebird.msg", L"intl\\fbintl.dll", L"intl\\fbintl.conf", L"udf\\kr_udf.dll",
-};
-// The application's lock and settings files: deleted without asking whether
-// they are there, and never counted as a failure.
-constexpr const wchar_t* files_always_deleted[] = {
-    L"lux_enter.lck", L"v_enter.lck", L"velkaris.cfg", L"lumora.cfg",
-};
-
-bool exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 // Deletes a listed file that is there; 0 only when it stays.
 int delete_if_present(const wchar_t* relative)
 {
     wchar_t path[derived_path_capacity];
-    if (!program_path(path, relative) || !exists(path))
+    if (!program_path(path, relative) || !path_exists(path))
         return 1;
     return DeleteFileW(path) ? 1 : 0;
 }
@@ -54,7 +38,7 @@ struct DatabaseOutcome {
 DatabaseOutcome remove_company_database(HWND owner)
 {
     wchar_t path[derived_path_capacity];
-    if (!program_path(path, L"firma.fdb") || !exists(path))
+    if (!program_path(path, company_database) || !path_exists(path))
         return {1, 1};
     const UINT question = MB_ICONQUESTION | MB_YESNO;
     if (message_box_w(owner,
@@ -94,20 +78,17 @@ bool refuse_unsafe_directory(HWND owner)
 {
     const wchar_t* directory = installer_state.install_dir;
     if (!directory[0]) {
-        message_box_w(owner,
-                      L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana.",
-                      main_caption, MB_ICONWARNING);
+        show_warning(owner, L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana.");
         return true;
     }
     if (!is_full_path(directory)) {
         wchar_t text[700];
         describe_not_full_path(text, directory, L"\nDeinstalacja nie została wykonana.");
-        message_box_w(owner, text, main_caption, MB_ICONWARNING);
+        show_warning(owner, text);
         return true;
     }
     if (!program_paths_fit(directory)) {
-        message_box_w(owner, L"Nazwa Katalogu programu jest zbyt długa ...\nDeinstalacja nie została wykonana.",
-                      main_caption, MB_ICONWARNING);
+        show_warning(owner, L"Nazwa Katalogu programu jest zbyt długa ...\nDeinstalacja nie została wykonana.");
         return true;
     }
     return false;
@@ -123,7 +104,7 @@ void run_uninstall(InstallerDialog& dialog)
 
     wchar_t question[200];
     format_text(question, L"Aplikacja \"%ls\" zostanie usunięta z komputera ...\nKontynuować ?", product_name);
-    if (message_box_w(owner, question, main_caption, MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (!ask_yes_no(owner, question))
         return;
     if (refuse_unsafe_directory(owner))
         return;
@@ -154,7 +135,7 @@ void run_uninstall(InstallerDialog& dialog)
     show_installed_state(dialog);
 
     if (success)
-        message_box_w(owner, L"Deinstalacja zakończona pomyślnie ...", main_caption, MB_ICONINFORMATION);
+        show_information(owner, L"Deinstalacja zakończona pomyślnie ...");
     else
-        message_box_w(owner, L"Nie udało się usunąć wszystkich plików programu ...", main_caption, MB_ICONWARNING);
+        show_warning(owner, L"Nie udało się usunąć wszystkich plików programu ...");
 }

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/install_type.h"
+#include "support/install_type.h"
 
 // Who takes a row: the kinds of installation, and the two server setups.
 enum PayloadTaker : unsigned {
@@ -21,6 +21,13 @@ enum PayloadTaker : unsigned {
     TAKEN_BY_SERVER_SETUP_64 = 1u << 9, // Firebird server setup, 64-bit server
 };
 
+// What the installer does with a row beyond writing it out.
+enum PayloadFlag : unsigned {
+    PAYLOAD_KEEP_EXISTING = 1u << 0, // never replaces a file already in the program directory
+    PAYLOAD_SETUP_PROGRAM = 1u << 1, // a Firebird server setup program, run from a folder of its own
+    PAYLOAD_SERVER_LIBRARY = 1u << 2, // the function library written into the server's udf directory
+};
+
 struct PayloadItem {
     const char* resource;           // upper-case RT_RCDATA name
     const wchar_t* resource_w;
@@ -29,10 +36,11 @@ struct PayloadItem {
     const wchar_t* subdirectory_w;  // of the program directory: L"intl", L"udf" or L"" (none)
     unsigned taken_by;              // PayloadTaker bits
     uint32_t release_size;          // unpacked length of the release file, in bytes
+    unsigned flags;                 // PayloadFlag bits
 };
 
-#define VELKARIS_PAYLOAD_ROW(resource, file, subdirectory, taken_by, size) \
-    { resource, L##resource, file, L##file, L##subdirectory, taken_by, size }
+#define VELKARIS_PAYLOAD_ROW(resource, file, subdirectory, taken_by, size, ...) \
+    { resource, L##resource, file, L##file, L##subdirectory, taken_by, size, 0u __VA_OPT__(|) __VA_ARGS__ }
 
 inline constexpr PayloadItem payload_catalogue[] = {
     VELKARIS_PAYLOAD_ROW("FIREBIRD_CONF", "firebird.conf", "", TAKEN_BY_TEST, 27661),
@@ -48,7 +56,9 @@ inline constexpr PayloadItem payload_catalogue[] = {
     VELKARIS_PAYLOAD_ROW("FIREBIRD_MSG", "firebird.msg", "", TAKEN_BY_TEST, 149440),
     VELKARIS_PAYLOAD_ROW("FBINTL_DLL", "fbintl.dll", "intl", TAKEN_BY_TEST, 925696),
     VELKARIS_PAYLOAD_ROW("FBINTL_CONF", "fbintl.conf", "intl", TAKEN_BY_TEST, 6758),
-    VELKARIS_PAYLOAD_ROW("KR_UDF", "kr_udf.dll", "udf", TAKEN_BY_TEST | TAKEN_BY_SERVER_SETUP_32, 57344),
+    // Also the 32-bit server's function library.
+    VELKARIS_PAYLOAD_ROW("KR_UDF", "kr_udf.dll", "udf", TAKEN_BY_TEST | TAKEN_BY_SERVER_SETUP_32, 57344,
+                         PAYLOAD_SERVER_LIBRARY),
     VELKARIS_PAYLOAD_ROW("FBCLIENT_SMALL", "fbclient.dll", "", TAKEN_BY_SERVER | TAKEN_BY_CLIENT, 548864),
     VELKARIS_PAYLOAD_ROW("LUMORA", "lumora.dll", "", TAKEN_BY_TEST | TAKEN_BY_SERVER | TAKEN_BY_CLIENT, 1835008),
     VELKARIS_PAYLOAD_ROW("EXE_VELK", "velkaris.exe", "", TAKEN_BY_TEST | TAKEN_BY_SERVER | TAKEN_BY_CLIENT, 9394176),
@@ -57,14 +67,12 @@ inline constexpr PayloadItem payload_catalogue[] = {
     VELKARIS_PAYLOAD_ROW("LICENCJA", "licencja.txt", "", TAKEN_BY_TEST | TAKEN_BY_SERVER | TAKEN_BY_CLIENT, 4316),
     VELKARIS_PAYLOAD_ROW("_FIRMY", "_firmy.fdb", "", TAKEN_BY_TEST | TAKEN_BY_SERVER, 1867776),
     VELKARIS_PAYLOAD_ROW("DEMO", "demo.fdb", "", TAKEN_BY_TEST | TAKEN_BY_SERVER, 20721664),
-    // Extracted only when the program directory does not yet hold firma.fdb.
-    VELKARIS_PAYLOAD_ROW("FIRMA", "firma.fdb", "", TAKEN_BY_TEST | TAKEN_BY_SERVER, 27729920),
-    // The server setup programs are written under this name as given, that is
-    // into the current directory.
-    VELKARIS_PAYLOAD_ROW("FIRE", "firebird.exe", "", TAKEN_BY_SERVER_SETUP_32, 6528930),
-    VELKARIS_PAYLOAD_ROW("FIRE64", "firebird.exe", "", TAKEN_BY_SERVER_SETUP_64, 9964131),
-    // Written into the 64-bit server's own udf directory.
-    VELKARIS_PAYLOAD_ROW("KR_UDF64", "kr_udf.dll", "", TAKEN_BY_SERVER_SETUP_64, 57856),
+    // The company's database: written once, never replaced.
+    VELKARIS_PAYLOAD_ROW("FIRMA", "firma.fdb", "", TAKEN_BY_TEST | TAKEN_BY_SERVER, 27729920,
+                         PAYLOAD_KEEP_EXISTING),
+    VELKARIS_PAYLOAD_ROW("FIRE", "firebird.exe", "", TAKEN_BY_SERVER_SETUP_32, 6528930, PAYLOAD_SETUP_PROGRAM),
+    VELKARIS_PAYLOAD_ROW("FIRE64", "firebird.exe", "", TAKEN_BY_SERVER_SETUP_64, 9964131, PAYLOAD_SETUP_PROGRAM),
+    VELKARIS_PAYLOAD_ROW("KR_UDF64", "kr_udf.dll", "", TAKEN_BY_SERVER_SETUP_64, 57856, PAYLOAD_SERVER_LIBRARY),
 };
 
 #undef VELKARIS_PAYLOAD_ROW
@@ -77,3 +85,69 @@ constexpr int payload_taken_by(const PayloadItem& item, InstallType kind)
 {
     return (item.taken_by & (1u << kind)) != 0;
 }
+
+// 1 when some kind of installation writes the row into the program directory.
+constexpr int payload_installed(const PayloadItem& item)
+{
+    return (item.taken_by & (TAKEN_BY_TEST | TAKEN_BY_SERVER | TAKEN_BY_CLIENT)) != 0;
+}
+
+constexpr size_t payload_name_length(const wchar_t* name)
+{
+    size_t length = 0;
+    while (name[length])
+        ++length;
+    return length;
+}
+
+// The row's path inside the program directory: "intl\fbintl.dll", "velkaris.exe".
+constexpr size_t payload_relative_length(const PayloadItem& item)
+{
+    const size_t subdirectory = payload_name_length(item.subdirectory_w);
+    return (subdirectory ? subdirectory + 1 : 0) + payload_name_length(item.file_name_w);
+}
+
+// 1 when `relative` (as above) names the row's file.
+constexpr int payload_named_by(const PayloadItem& item, const wchar_t* relative)
+{
+    const wchar_t* name = item.subdirectory_w;
+    if (*name) {
+        while (*name && *relative == *name)
+            ++name, ++relative;
+        if (*name || *relative++ != L'\\')
+            return 0;
+    }
+    name = item.file_name_w;
+    while (*name && *relative == *name)
+        ++name, ++relative;
+    return !*name && !*relative;
+}
+
+// The longest path, in characters, of a file the installer writes into the
+// program directory.
+constexpr size_t longest_installed_path()
+{
+    size_t longest = 0;
+    for (const PayloadItem& item : payload_catalogue)
+        if (payload_installed(item) && payload_relative_length(item) > longest)
+            longest = payload_relative_length(item);
+    return longest;
+}
+
+// The row the Firebird server setup takes for one server bitness that
+// carries `flag` (PAYLOAD_SETUP_PROGRAM or PAYLOAD_SERVER_LIBRARY).
+constexpr const PayloadItem& server_setup_row(int use_64bit, PayloadFlag flag)
+{
+    const unsigned taker = use_64bit ? TAKEN_BY_SERVER_SETUP_64 : TAKEN_BY_SERVER_SETUP_32;
+    const PayloadItem* found = nullptr;
+    for (const PayloadItem& item : payload_catalogue)
+        if ((item.taken_by & taker) && (item.flags & flag))
+            found = found ? nullptr : &item; // exactly one, or none
+    return *found;
+}
+
+static_assert(server_setup_row(0, PAYLOAD_SETUP_PROGRAM).taken_by == TAKEN_BY_SERVER_SETUP_32 &&
+              server_setup_row(1, PAYLOAD_SETUP_PROGRAM).taken_by == TAKEN_BY_SERVER_SETUP_64 &&
+              server_setup_row(0, PAYLOAD_SERVER_LIBRARY).release_size != 0 &&
+              server_setup_row(1, PAYLOAD_SERVER_LIBRARY).release_size != 0,
+              "each server bitness has one setup program and one function library");

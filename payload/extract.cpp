@@ -1,27 +1,18 @@
 #include "payload/extract.h"
 
+#include "payload/load_payload.h"
 #include "payload/output_file.h"
-#include "payload/packed_resource.h"
-#include "shell/installer_state.h"
-#include "shell/message_box.h"
-#include "shell/wait_cursor.h"
 #include "support/format.h"
+#include "support/installer_state.h"
+#include "support/message_box.h"
+#include "support/path_exists.h"
+#include "support/wait_cursor.h"
 
 namespace {
 
 constexpr size_t path_capacity = 1024;   // wide characters, zero included
 // Room for any path the extraction forms, so that no failure goes untold.
 constexpr size_t message_capacity = path_capacity + 64;
-
-void warn(WaitCursor& cursor, HWND window, const wchar_t* format, const wchar_t* argument)
-{
-    cursor.restore();
-    wchar_t text[message_capacity];
-    if (format_text(text, format, argument))
-        message_box_w(window, text, main_caption, MB_OK | MB_ICONWARNING);
-}
-
-int exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 int written(const MyArray& bytes, const wchar_t* path)
 {
@@ -33,18 +24,10 @@ int written(const MyArray& bytes, const wchar_t* path)
 int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_name,
                     const wchar_t* subdirectory, int explicit_path)
 {
-    WaitCursor cursor;
-    PackedView packed;
-    if (!find_raw_resource(packed, resource)) {
-        warn(cursor, window, L"Nie można załadować zasobu: %ls ...", resource);
-        return 0;
-    }
     MyArray unpacked;
-    if (!unpack_resource(unpacked, packed)) {
-        warn(cursor, window, L"Błąd podczas dekompresji zasobu: %ls ...", resource);
+    if (!load_payload(window, resource, unpacked))
         return 0;
-    }
-
+    WaitCursor cursor;
     if (explicit_path)
         return written(unpacked, file_name);
 
@@ -56,8 +39,11 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
         wchar_t directory[path_capacity];
         if (!format_text(directory, L"%ls\\%ls", install_dir, subdirectory))
             return extract_not_written;
-        if (!exists(directory) && !CreateDirectoryW(directory, nullptr)) {
-            warn(cursor, window, L"Nie można utworzyć katalogu: %ls ...", directory);
+        if (!path_exists(directory) && !CreateDirectoryW(directory, nullptr)) {
+            cursor.restore();
+            wchar_t text[message_capacity];
+            if (format_text(text, L"Nie można utworzyć katalogu: %ls ...", directory))
+                show_warning(window, text);
             return 0;
         }
         if (!format_text(path, L"%ls\\%ls\\%ls", install_dir, subdirectory, file_name))

@@ -1,6 +1,7 @@
 #include "payload/output_file.h"
 
 #include "support/format.h"
+#include "support/path_exists.h"
 #include "support/scoped.h"
 
 namespace {
@@ -45,7 +46,7 @@ int directory_accepts_new_file(const wchar_t* path)
             return 1;
         }
         // Nothing stands there, so the directory itself refused the file.
-        if (GetFileAttributesW(probe) == INVALID_FILE_ATTRIBUTES)
+        if (!path_exists(probe))
             return 0;
     }
     return 0;

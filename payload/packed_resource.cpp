@@ -4,7 +4,7 @@
 #include <zlib.h>
 
 
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 #include "support/resource_copy.h"
 
 int find_raw_resource(PackedView& view, const wchar_t* name)

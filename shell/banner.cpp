@@ -4,6 +4,7 @@
 
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
+#include "support/product_name.h"
 #include "support/scoped.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 constexpr COLORREF footer_colour = RGB(0, 128, 128);
 constexpr COLORREF title_text_colour = RGB(255, 255, 255);
 constexpr COLORREF footer_text_colour = RGB(255, 255, 0);
-constexpr const wchar_t* title_text = L"Velkaris - Zodov a Zaded";
+constexpr const wchar_t* title_text = product_name;
 constexpr const wchar_t* footer_text = L"C/C++   WIN32   FireBird SQL   ZLIB   Lumora";
 
 // The frame control's rectangle in the dialog's client coordinates.

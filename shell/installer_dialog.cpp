@@ -4,20 +4,20 @@
 
 #include "install/install.h"
 #include "install/uninstall.h"
-#include "payload/packed_resource.h"
+#include "payload/load_payload.h"
 #include "resources/dialog_ids.h"
 #include "shell/banner.h"
-#include "shell/installer_state.h"
-#include "shell/message_box.h"
-#include "shell/wait_cursor.h"
+#include "shell/wait_window.h"
 #include "shell/window_props.h"
 #include "support/format.h"
+#include "support/installer_state.h"
+#include "support/product_name.h"
 #include "support/text.h"
 
 namespace {
 
 constexpr const char* object_property = "MyProp";
-constexpr const wchar_t* title_text = L"Instalator programu: Velkaris - Zodov a Zaded";
+constexpr const wchar_t* title_text = L"Instalator programu: " VELKARIS_PRODUCT_NAME;
 constexpr const wchar_t* version_text = L"38.6 z dnia: 06-01-2019";
 constexpr const wchar_t* licence_resource = L"LICENCJA";
 constexpr COLORREF white = RGB(255, 255, 255);
@@ -57,21 +57,16 @@ void set_licence_font(InstallerDialog& dialog)
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(dialog.licence_font), 0);
 }
 
-void warn_about_resource(HWND window, const wchar_t* format)
-{
-    wchar_t text[256];
-    if (format_text(text, format, licence_resource))
-        message_box_w(window, text, main_caption, MB_ICONWARNING);
-}
-
 // WM_COMMAND. The install and uninstall buttons (with the object found) run
 // their procedures here, synchronously.
 void on_command(HWND window, InstallerDialog* dialog, WORD control, WORD notification)
 {
     switch (control) {
     case IDC_INSTALL_BUTTON:
-        if (dialog)
-            run_install(*dialog);
+        if (dialog) {
+            WaitWindowNotice notice;
+            run_install(*dialog, notice);
+        }
         break;
     case IDC_UNINSTALL_BUTTON:
         if (dialog)
@@ -178,19 +173,9 @@ void update_server_fields(const InstallerDialog& dialog)
 
 int load_licence_text(HWND window)
 {
-    WaitCursor cursor;
-    MyArray packed;
-    if (!load_raw_resource(packed, licence_resource)) {
-        cursor.restore();
-        warn_about_resource(window, L"Nie można załadować zasobu: %ls ...");
-        return 0;
-    }
     MyArray bytes;
-    if (!unpack_resource(bytes, packed)) {
-        cursor.restore();
-        warn_about_resource(window, L"Błąd podczas dekompresji zasobu: %ls ...");
+    if (!load_payload(window, licence_resource, bytes))
         return 0;
-    }
     // The resource carries no terminator of its own.
     const char terminator = 0;
     if (!my_insert(bytes, int32_t(my_count(bytes)), &terminator, 1))

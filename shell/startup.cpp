@@ -6,9 +6,10 @@
 
 #include "install/install_record.h"
 #include "shell/installer_dialog.h"
-#include "shell/installer_state.h"
-#include "shell/message_box.h"
 #include "support/format.h"
+#include "support/installer_state.h"
+#include "support/message_box.h"
+#include "support/path_exists.h"
 #include "support/resource_copy.h"
 #include "support/scoped.h"
 
@@ -86,7 +87,7 @@ void detect_previous_installation()
     wchar_t executable[1024];
     installer_state.installed =
         format_text(executable, L"%ls\\%ls", installer_state.install_dir, L"velkaris.exe") &&
-        GetFileAttributesW(executable) != INVALID_FILE_ATTRIBUTES;
+        path_exists(executable);
 }
 
 int is_large_work_area(const RECT& area)

@@ -3,8 +3,8 @@
 #include <cwchar>
 
 #include "resources/dialog_ids.h"
-#include "shell/installer_state.h"
 #include "shell/window_props.h"
+#include "support/installer_state.h"
 
 WaitWindow::WaitWindow() { wait_window_init(*this); }
 
@@ -59,6 +59,15 @@ void wait_window_destroy(WaitWindow& record)
     if (record.auto_destroy && record.window)
         wait_window_close(record);
 }
+
+void WaitWindowNotice::show(HWND owner, const wchar_t* text)
+{
+    if (!record_.window)
+        wait_window_open(record_, owner);
+    wait_window_set_line(record_, text);
+}
+
+void WaitWindowNotice::close() { wait_window_close(record_); }
 
 INT_PTR CALLBACK wait_window_proc(HWND window, UINT message, WPARAM, LPARAM lparam)
 {

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "install/wait_notice.h"
+
 struct WaitWindow {
     HWND window;                 // the open window, or null
     wchar_t caption[256];        // set on opening; empty keeps the template's empty title
@@ -36,3 +38,20 @@ void wait_window_destroy(WaitWindow& record);
 
 // The dialog procedure of MES_DLG.
 INT_PTR CALLBACK wait_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The wait window as the notice the installation shows while it waits on
+// the Firebird server: opened on the first line, closed at the latest when
+// the notice ends.
+class WaitWindowNotice final : public WaitNotice {
+public:
+    WaitWindowNotice() = default;
+    WaitWindowNotice(const WaitWindowNotice&) = delete;
+    WaitWindowNotice& operator=(const WaitWindowNotice&) = delete;
+    ~WaitWindowNotice() { close(); }
+
+    void show(HWND owner, const wchar_t* text) override;
+    void close() override;
+
+private:
+    WaitWindow record_;
+};

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <cstring>
 
-#include "shell/message_box.h"
 #include "support/format.h"
+#include "support/message_box.h"
 
 WindowPropTable window_prop_table;
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/message_box.h"
 #include "support/format.h"
+#include "support/message_box.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "common/message_box_recorder.h"
 
-#include "shell/message_box.h"
+#include "support/message_box.h"
 
 namespace {
 MessageBoxRecorder* active = nullptr;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "firebird/fb_client_api.h"
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 
 namespace {
 

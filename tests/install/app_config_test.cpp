@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 #include "support/scoped.h"
 
 namespace {

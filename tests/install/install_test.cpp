@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "common/expected_texts.h"
 #include "common/disk_view.h"
+#include "common/expected_texts.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
@@ -23,7 +23,8 @@
 #include "install/shortcuts.h"
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
-#include "shell/installer_state.h"
+#include "shell/wait_window.h"
+#include "support/installer_state.h"
 #include "support/scoped.h"
 
 namespace {
@@ -114,6 +115,7 @@ protected:
 
     MessageBoxRecorder recorder;
     InstallerDialog dialog;
+    WaitWindowNotice notice; // never shown: the Firebird question is answered No
     std::wstring scratch, directory;
 };
 
@@ -139,7 +141,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         SetDlgItemTextW(dialog.window, IDC_SERVER_DIR, L"D:\\Dane");
         for (int answer : kind.answers)
             recorder.script({answer});
-        run_install(dialog);
+        run_install(dialog, notice);
 
         EXPECT_EQ(installer_state.install_type, kind.type);
         EXPECT_EQ(directory_tree(directory), kind.files);
@@ -194,7 +196,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
 TEST_F(Install, RefusalsWriteNothing)
 {
     CheckDlgButton(dialog.window, IDC_LICENCE_ACCEPTED, BST_UNCHECKED);
-    run_install(dialog);
+    run_install(dialog, notice);
     EXPECT_EQ(texts(), std::vector<std::wstring>{L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ..."});
     EXPECT_EQ(recorder.boxes[0].style, UINT(MB_ICONWARNING));
     CheckDlgButton(dialog.window, IDC_LICENCE_ACCEPTED, BST_CHECKED);
@@ -202,7 +204,7 @@ TEST_F(Install, RefusalsWriteNothing)
     recorder.boxes.clear();
     choose(1);
     recorder.script({IDNO});
-    run_install(dialog);
+    run_install(dialog, notice);
     EXPECT_EQ(texts(), std::vector<std::wstring>{install_question});
     EXPECT_EQ(installer_state.install_type, INSTALL_CLIENT) << "the kind is taken before the question";
     EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID") << "the directory only after it";
@@ -210,7 +212,7 @@ TEST_F(Install, RefusalsWriteNothing)
     recorder.boxes.clear();
     choose(2);
     recorder.script({IDYES, IDNO});
-    run_install(dialog);
+    run_install(dialog, notice);
     ASSERT_EQ(recorder.boxes.size(), 2u);
     EXPECT_EQ(recorder.boxes[1].text.rfind(L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n", 0), 0u);
     EXPECT_EQ(recorder.boxes[1].style, UINT(MB_ICONQUESTION | MB_YESNO));
@@ -256,7 +258,7 @@ TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
         SetDlgItemTextW(dialog.window, IDC_SERVER_DIR, c.server_directory ? c.server_directory : directory_255.c_str());
         SetFocus(GetDlgItem(dialog.window, IDC_LICENCE_ACCEPTED));
         recorder.script({IDYES});
-        run_install(dialog);
+        run_install(dialog, notice);
         EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, c.message}));
         EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focused);
@@ -269,7 +271,7 @@ TEST_F(Install, AnExistingDirectoryIsUsedOnlyWhenTheUserAgrees)
 {
     ASSERT_TRUE(CreateDirectoryW(directory.c_str(), nullptr));
     recorder.script({IDYES, IDNO});
-    run_install(dialog);
+    run_install(dialog, notice);
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, existing_directory_question}));
     EXPECT_TRUE(directory_tree(directory).empty());
     EXPECT_EQ(read_install_record(), 0);
@@ -286,7 +288,7 @@ TEST_F(Install, FilesThatCannotBeWrittenAreNamedInAWarning)
     for (const wchar_t* taken : {L"", L"\\velkaris.exe", L"\\velkaris.cfg"})
         ASSERT_TRUE(CreateDirectoryW((directory + taken).c_str(), nullptr));
     recorder.script({IDYES, IDYES, IDOK});
-    run_install(dialog);
+    run_install(dialog, notice);
     ASSERT_EQ(recorder.boxes.size(), 3u);
     EXPECT_EQ(recorder.boxes[2].text, unwritten_both(L"velkaris.exe\nvelkaris.cfg"));
     EXPECT_EQ(recorder.boxes[2].style, UINT(MB_ICONWARNING));
@@ -298,7 +300,7 @@ TEST_F(Install, FilesThatCannotBeWrittenAreNamedInAWarning)
 TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
 {
     recorder.script({IDYES, IDOK, IDNO});
-    run_install(dialog);
+    run_install(dialog, notice);
     ASSERT_EQ(installer_state.installed, 1);
     const std::vector<char> company = {'m', 'o', 'j', 'e'};
     std::ofstream(fs::path(directory) / "firma.fdb", std::ios::binary).write(company.data(), company.size());
@@ -307,7 +309,7 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
 
     recorder.boxes.clear();
     recorder.script({IDYES, IDYES, IDOK, IDNO});
-    run_install(dialog);
+    run_install(dialog, notice);
     std::vector<std::wstring> shown = texts();
     ASSERT_EQ(shown.size(), 4u);
     shown.pop_back(); // the Firebird server's question
@@ -321,7 +323,7 @@ TEST_F(Install, AResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecor
 {
     module_instance = GetModuleHandleW(nullptr); // holds no payload
     recorder.script({IDYES});
-    run_install(dialog);
+    run_install(dialog, notice);
     module_instance = setup_resources();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, L"Nie można załadować zasobu: FBCLIENT_SMALL ..."}));
     EXPECT_TRUE(fs::exists(directory)) << "the directory was made before the payload";

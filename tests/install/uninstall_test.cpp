@@ -16,7 +16,7 @@
 #include "install/shortcuts.h"
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 #include "support/scoped.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "common/scratch_directory.h"
 #include "payload_test_support.h"
 #include "sample_payload.h"
-#include "shell/installer_state.h"
-#include "shell/message_box.h"
+#include "support/installer_state.h"
+#include "support/message_box.h"
 
 namespace {
 

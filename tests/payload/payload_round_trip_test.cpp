@@ -11,7 +11,7 @@
 #include "payload/extract.h"
 #include "payload/packed_resource.h"
 #include "payload_test_support.h"
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 
 HMODULE crafted_resources()
 {

@@ -1,7 +1,7 @@
 // Finding the Firebird server's instance in the registry, the installed-server
 // test, the guard start and the platform question, against the real registry,
 // files and processes.
-#include "install/firebird_server.h"
+#include "install/firebird_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "common/process_driver.h"
 #include "common/scratch_directory.h"
 #include "firebird_registry.h"
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "common/setup_resources.h"
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
-#include "shell/installer_state.h"
 #include "shell/window_props.h"
+#include "support/installer_state.h"
 
 namespace {
 

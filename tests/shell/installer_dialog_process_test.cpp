@@ -13,7 +13,7 @@
 #include "payload/packed_resource.h"
 #include "resources/dialog_ids.h"
 #include "shell/banner.h"
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 #include "support/text.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "common/message_box_recorder.h"
 #include "common/setup_resources.h"
 #include "resources/dialog_ids.h"
-#include "shell/installer_state.h"
 #include "shell/window_props.h"
+#include "support/installer_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "common/setup_resources.h"
 #include "install/install_record.h"
 #include "shell/installer_dialog.h"
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 
 namespace {
 

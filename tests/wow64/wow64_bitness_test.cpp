@@ -11,10 +11,10 @@
 
 #include "firebird/fb_client_api.h"
 #include "firebird_registry.h"
-#include "install/firebird_server.h"
+#include "install/firebird_instance.h"
 #include "install/install_record.h"
-#include "shell/installer_state.h"
 #include "shell/window_props.h"
+#include "support/installer_state.h"
 #include "support/scoped.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/installer_state.h"
+#include "support/installer_state.h"
 
 InstallerState installer_state;
 HINSTANCE module_instance = nullptr;

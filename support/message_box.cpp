@@ -1,4 +1,4 @@
-#include "shell/message_box.h"
+#include "support/message_box.h"
 
 namespace {
 MessageBoxHook current_hook = nullptr;
@@ -23,4 +23,16 @@ MessageBoxHook set_message_box_hook(MessageBoxHook hook)
     MessageBoxHook previous = current_hook;
     current_hook = hook;
     return previous;
+}
+
+void show_warning(HWND owner, const wchar_t* text) { message_box_w(owner, text, main_caption, MB_ICONWARNING); }
+
+void show_information(HWND owner, const wchar_t* text)
+{
+    message_box_w(owner, text, main_caption, MB_ICONINFORMATION);
+}
+
+bool ask_yes_no(HWND owner, const wchar_t* text)
+{
+    return message_box_w(owner, text, main_caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
 }

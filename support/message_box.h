@@ -1,9 +1,17 @@
-// The one road to a message box. The program shows every box through these two
+// The one road to a message box. The program shows every box through these
 // functions, wide or ANSI as each place requires; a test may put a hook in
 // front of the system call to record each box and script its answer.
 #pragma once
 
 #include <windows.h>
+
+#include "support/product_name.h"
+
+// The caption of every box the dialog owns.
+inline constexpr const wchar_t* main_caption = L"Instalator " VELKARIS_PRODUCT_NAME;
+
+// The style of boxes shown outside the dialog's ownership.
+inline constexpr UINT unowned_warning_style = MB_SETFOREGROUND | MB_TASKMODAL | MB_ICONWARNING;
 
 struct MessageBoxRequest {
     HWND owner;
@@ -22,3 +30,10 @@ int message_box_a(HWND owner, const char* text, const char* caption, UINT style)
 
 // Null puts the system boxes back. Returns the hook it replaced.
 MessageBoxHook set_message_box_hook(MessageBoxHook hook);
+
+// The dialog's three kinds of box, owned by `owner`, with the main caption:
+// a warning and a completion with OK, and a question that goes on only when
+// the answer is Yes.
+void show_warning(HWND owner, const wchar_t* text);
+void show_information(HWND owner, const wchar_t* text);
+bool ask_yes_no(HWND owner, const wchar_t* text);
