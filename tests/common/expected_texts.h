@@ -7,6 +7,7 @@
 namespace expected_texts {
 
 inline const std::wstring product = L"Velkaris - Zodov a Zaded";
+inline const std::wstring installer_caption = L"Instalator Velkaris - Zodov a Zaded";
 inline const std::wstring install_question = L"Zainstalować aplikację \"Velkaris - Zodov a Zaded\" ?";
 inline const std::wstring update_question =
     L"Aplikacja \"Velkaris - Zodov a Zaded\" jest już zainstalowana na tym komputerze.\nDokonać aktualizacji ?";

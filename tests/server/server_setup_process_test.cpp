@@ -94,12 +94,6 @@ std::vector<std::string> add_lines()
             "isc_service_detach handle=24261 wait=" + no_wait_window};
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The run directories the installer makes for the setup program.
@@ -457,14 +451,8 @@ TEST_F(ServerSetupProcess, LibrariesPlantedBesideTheInstallerAreNeverLoaded)
         ASSERT_TRUE(installer.started());
         play(installer,
              install_application(program) +
-                 Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed),
-                          press(IDC_UNINSTALL_BUTTON),
-                          expect_box(main_caption_text, expected_texts::removal_question, {IDYES, IDNO}, IDYES,
-                                     BoxOwner::dialog),
-                          expect_box(L"UWAGA !!!", expected_texts::database_question, {IDYES, IDNO}, IDNO,
-                                     BoxOwner::dialog),
-                          acknowledge(expected_texts::removal_done)} +
-                 close_installer());
+                 Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                 removal({IDNO}, expected_texts::removal_done) + close_installer());
     }
     EXPECT_EQ(setup_runs().size(), 1u) << "the whole server installation ran";
     EXPECT_FALSE(fs::exists(fs::path(program) / L"velkaris.exe")) << "and the removal";

@@ -1,0 +1,12 @@
+// Small text files as tests write and read them: plans for stand-in
+// programs, the records those programs keep, the bytes of a payload file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+std::string utf8(const std::wstring& text);
+std::vector<std::string> lines_of(const std::filesystem::path& path); // without their line ends
+std::string bytes_of(const std::filesystem::path& path);               // empty when there is no file
+void write_text(const std::filesystem::path& path, const std::string& text);
