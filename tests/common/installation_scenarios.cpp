@@ -10,6 +10,12 @@ const InstallKind server_kind{"server", 0, INSTALL_SERVER, L"", L""};
 const InstallKind client_kind{"client", 1, INSTALL_CLIENT, L"serwer-kadry", L"D:\\DANE"};
 const InstallKind test_kind{"test", 2, INSTALL_TEST, L"", L""};
 
+std::wstring as_typed(std::wstring directory)
+{
+    CharUpperW(directory.data());
+    return directory;
+}
+
 Step owned_box(const std::wstring& text, std::vector<int> buttons, int answer)
 {
     return expect_box(installer_caption, text, std::move(buttons), answer, BoxOwner::dialog);

@@ -12,6 +12,10 @@
 
 inline const std::vector<int> yes_no = {IDYES, IDNO};
 
+// A directory as the program directory field holds it once typed: the
+// field turns what is typed into capitals.
+std::wstring as_typed(std::wstring directory);
+
 // A box of the installer's dialog, under its caption, answered.
 Step owned_box(const std::wstring& text, std::vector<int> buttons, int answer);
 

@@ -5,13 +5,21 @@
 #include <fstream>
 #include <iterator>
 
-std::string utf8(const std::wstring& text)
+namespace {
+
+std::string narrow(const std::wstring& text, UINT code_page)
 {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    const int bytes = WideCharToMultiByte(code_page, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string result(size_t(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
+    WideCharToMultiByte(code_page, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
     return result;
 }
+
+} // namespace
+
+std::string utf8(const std::wstring& text) { return narrow(text, CP_UTF8); }
+
+std::string ansi(const std::wstring& text) { return narrow(text, CP_ACP); }
 
 std::vector<std::string> lines_of(const std::filesystem::path& path)
 {

@@ -76,20 +76,11 @@ std::pair<DWORD, DWORD> record_size()
 {
     ScopedKey key;
     DWORD subkeys = 0, values = 0;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
         return {0, 0};
     RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
                      nullptr, nullptr);
     return {subkeys, values};
-}
-
-// Text as the installer writes it into velkaris.cfg: in the ANSI code page.
-std::string ansi(const std::wstring& text)
-{
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(size_t(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
-    return result;
 }
 
 class InstallProcess : public testing::Test {
@@ -99,11 +90,9 @@ protected:
         CoInitialize(nullptr);
         remove_installation_traces();
         scratch = fresh_scratch_directory(L"install-process");
-        // The directory field turns what is typed into capitals. (Polish
-        // letters would need a Polish locale on the test machine for Wine to
-        // name the directory on disk.)
-        directory = scratch + L"\\Kadry i place";
-        CharUpperW(directory.data());
+        // (Polish letters would need a Polish locale on the test machine for
+        // Wine to name the directory on disk.)
+        directory = as_typed(scratch + L"\\Kadry i place");
     }
     void TearDown() override
     {
@@ -199,8 +188,7 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
     const std::wstring existing = scratch + L"\\ISTNIEJE";
     ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
     const std::wstring overlong_directory = L"C:\\" + std::wstring(297, L'P'); // too long for velkaris.cfg
-    std::wstring unreachable = scratch + L"\\NIE MA\\PROGRAM";
-    CharUpperW(unreachable.data());
+    const std::wstring unreachable = as_typed(scratch + L"\\NIE MA\\PROGRAM");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
@@ -426,8 +414,7 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
 // that was only typed into the field, such as a Firebird server's own.
 TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
 {
-    std::wstring decoy = scratch + L"\\FIREBIRD_2_5";
-    CharUpperW(decoy.data());
+    const std::wstring decoy = as_typed(scratch + L"\\FIREBIRD_2_5");
     const std::vector<std::wstring> decoy_files = {L"firebird.conf", L"firebird.msg", L"intl\\fbintl.dll",
                                                    L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
     const std::wstring overlong = L"C:\\" + std::wstring(490, L'D');
@@ -539,7 +526,7 @@ TEST_F(InstallProcess, ARecordValueThatIsNotTextIsNoRecord)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type_name);
         ScopedKey key;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_SET_VALUE, key.out()), ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_SET_VALUE, key.out()), ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, row.type, reinterpret_cast<const BYTE*>(row.data->c_str()),
                                  DWORD((row.data->size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
@@ -590,8 +577,7 @@ protected:
 
 TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
 {
-    std::wstring readonly_program = VELKARIS_READONLY_PROGRAM;
-    CharUpperW(readonly_program.data());
+    const std::wstring readonly_program = as_typed(VELKARIS_READONLY_PROGRAM);
     const struct {
         const char* target;
         bool in_scratch; // else the fixture's read-only directory

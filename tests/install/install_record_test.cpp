@@ -18,7 +18,7 @@ std::optional<StoredValue> stored(const wchar_t* name) { return stored_value(rec
 void store_katalog(const void* data, DWORD bytes, DWORD type = REG_SZ)
 {
     ScopedKey key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.out(), nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
@@ -89,7 +89,7 @@ TEST_F(InstallRecord, AMissingOrUnfittingValueIsNoRecord)
     EXPECT_EQ(read_install_record(), 0) << "no key";
 
     ScopedKey key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.out(), nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(read_install_record(), 0) << "a key without Katalog";

@@ -17,6 +17,7 @@
 #include "common/expected_texts.h"
 #include "common/disk_view.h"
 #include "common/expected_installation.h"
+#include "common/installation_scenarios.h"
 #include "common/installation_traces.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
@@ -47,9 +48,7 @@ protected:
         CoInitialize(nullptr);
         module_instance = setup_resources();
         scratch = fresh_scratch_directory(L"install");
-        // The directory field turns what is typed into capitals.
-        directory = scratch + L"\\PROGRAM";
-        CharUpperW(directory.data());
+        directory = as_typed(scratch + L"\\PROGRAM");
         recorder.boxes.clear();
         remove_installation_traces();
         installer_state = InstallerState{};

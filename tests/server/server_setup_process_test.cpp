@@ -113,8 +113,7 @@ protected:
     {
         clean_server_installation();
         scratch = fresh_scratch_directory(L"server-setup");
-        program = scratch + L"\\PROGRAM";
-        CharUpperW(program.data()); // the field turns what is typed into capitals
+        program = as_typed(scratch + L"\\PROGRAM");
         instance = scratch + L"\\Firebird 2_5";
         plan_file = scratch + L"\\setup-plan.txt";
         script_file = scratch + L"\\double-script.txt";

@@ -81,7 +81,8 @@ TEST_F(WaitWindowTest, OpensOverTheDialogWithItsCaptionAndOneLine)
     EXPECT_TRUE(IsWindowVisible(record.window));
     EXPECT_EQ(text_of(record.window), L"Zaczekaj ...");
     EXPECT_EQ(GetWindowLongW(record.window, GWL_STYLE) & WS_SYSMENU, 0) << "no close box";
-    EXPECT_EQ(window_prop_pairs(), (std::vector<std::pair<HWND, void*>>{{dialog.window, &dialog}, {record.window, &record}}));
+    EXPECT_EQ(window_prop_pairs(),
+              (std::vector<std::pair<HWND, void*>>{{dialog.window, &dialog}, {record.window, &record}}));
     EXPECT_EQ(line(record.window, IDC_WAIT_LINE), L"");
 
     wait_window_set_line(record, L"Próba połączenia z serwerem Firebird ...");

@@ -53,8 +53,7 @@ protected:
         CoInitialize(nullptr);
         clean_server_installation();
         scratch = fresh_scratch_directory(L"wow64-process");
-        program = scratch + L"\\PROGRAM";
-        CharUpperW(program.data()); // the field turns what is typed into capitals
+        program = as_typed(scratch + L"\\PROGRAM");
     }
     void TearDown() override
     {
@@ -74,7 +73,7 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
         DrivenProcess installer(VELKARIS_SETUP_EXE);
         ASSERT_TRUE(installer.started());
         expect_played(installer, installation(program, test_kind) +
-                            Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} + close_installer());
+                                     Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} + close_installer());
     }
     EXPECT_TRUE(fs::exists(fs::path(program) / L"velkaris.exe"));
     EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), program) << "the 32-bit view";
@@ -84,10 +83,11 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE);
         ASSERT_TRUE(installer.started());
-        expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, program), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
-                                 expect_enabled(IDC_UNINSTALL_BUTTON)} +
-                            installation(program, test_kind, true) + removal({IDYES, IDYES}, removal_done) +
-                            close_installer());
+        expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, program),
+                                          expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
+                                          expect_enabled(IDC_UNINSTALL_BUTTON)} +
+                                     installation(program, test_kind, true) + removal({IDYES, IDYES}, removal_done) +
+                                     close_installer());
     }
     EXPECT_FALSE(fs::exists(program));
     EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), L"(no key)");
@@ -113,8 +113,9 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheIn
 
     DrivenProcess installer(VELKARIS_SETUP_EXE);
     ASSERT_TRUE(installer.started());
-    expect_played(installer, install_application(program) +
-                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)});
+    expect_played(installer,
+                  install_application(program) +
+                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)});
 
     EXPECT_EQ(lines_of(setup_record), std::vector<std::string>{"FIRE64 " + utf8(server64)});
     std::wstring recorded;
@@ -128,9 +129,10 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheIn
     delete_firebird_keys();
     write_text(plan_file, "instance=" + utf8(server32) + "\nclient=" + utf8(double_library(L"complete")) +
                               "\nrecord=" + utf8(setup_record) + "\nclose_ms=100\n");
-    expect_played(installer, update_application() +
-                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} +
-                        close_installer());
+    expect_played(installer,
+                  update_application() +
+                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} +
+                      close_installer());
 
     EXPECT_EQ(lines_of(setup_record),
               (std::vector<std::string>{"FIRE64 " + utf8(server64), "FIRE " + utf8(server32)}));
