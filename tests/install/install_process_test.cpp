@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -27,7 +25,6 @@
 #include "common/scenario.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
-#include "install/install_record.h"
 #include "install/shortcuts.h"
 #include "resources/dialog_ids.h"
 #include "support/scoped.h"
