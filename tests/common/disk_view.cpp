@@ -25,6 +25,13 @@ std::vector<char> file_bytes(const std::filesystem::path& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<char> payload_bytes(const std::wstring& resource)
+{
+    return file_bytes(std::filesystem::path(VELKARIS_PAYLOAD_FILES) / resource);
+}
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 std::wstring special_folder(int csidl)
 {
     wchar_t path[MAX_PATH] = {};

@@ -12,6 +12,12 @@ std::set<std::wstring> directory_tree(const std::wstring& directory);
 
 std::vector<char> file_bytes(const std::filesystem::path& path);
 
+// The bytes of the build's payload file for the resource.
+std::vector<char> payload_bytes(const std::wstring& resource);
+
+// Whether anything, a file or a directory, is at the path.
+bool exists(const std::wstring& path);
+
 // The special folder's path (CSIDL), as the installer resolves it.
 std::wstring special_folder(int csidl);
 

@@ -7,6 +7,7 @@
 namespace expected_texts {
 
 inline const std::wstring product = L"Velkaris - Zodov a Zaded";
+inline const std::wstring installer_caption = L"Instalator Velkaris - Zodov a Zaded";
 inline const std::wstring install_question = L"Zainstalować aplikację \"Velkaris - Zodov a Zaded\" ?";
 inline const std::wstring update_question =
     L"Aplikacja \"Velkaris - Zodov a Zaded\" jest już zainstalowana na tym komputerze.\nDokonać aktualizacji ?";
@@ -21,18 +22,17 @@ inline const std::wstring test_question =
     L"Kontynuować instalację ?";
 inline const std::wstring existing_directory_question =
     L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?";
-inline const std::wstring success_both =
-    L"Instalacja zakończona pomyślnie ...\n\nSkrót do programu został umieszczony na Pulpicie\noraz w grupie "
+// How a closing message of an installation with both links made ends.
+inline const std::wstring both_links_made =
+    L"\n\nSkrót do programu został umieszczony na Pulpicie\noraz w grupie "
     L"\"Start\\Programy\\Velkaris - Zodov a Zaded\".\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym "
     L"programem co instalacji.";
+inline const std::wstring success_both = L"Instalacja zakończona pomyślnie ..." + both_links_made;
 // The closing message of an installation that could not write the named
 // files (one a line), with both links made.
 inline std::wstring unwritten_both(const std::wstring& names)
 {
-    return L"Instalacja zakończona z błędami ...\n\nNie można zapisać plików:\n" + names +
-           L"\n\nSkrót do programu został umieszczony na Pulpicie\noraz w grupie "
-           L"\"Start\\Programy\\Velkaris - Zodov a Zaded\".\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym "
-           L"samym programem co instalacji.";
+    return L"Instalacja zakończona z błędami ...\n\nNie można zapisać plików:\n" + names + both_links_made;
 }
 inline const std::wstring firebird_question =
     L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym komputerze.\n\n"

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "common/joined.h"
 #include "common/process_driver.h"
 
 enum class BoxOwner { any, dialog, none };

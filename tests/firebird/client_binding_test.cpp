@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/fb_client_names.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "fb_double_session.h"
@@ -17,13 +18,18 @@ namespace {
 
 constexpr UINT unowned_warning = 0x12030;
 
-// The table's entries in binding order, by name.
+constexpr size_t fb_client_name_count = sizeof fb_client_names / sizeof fb_client_names[0];
+static_assert(sizeof(FbClientApi) == fb_client_name_count * sizeof(void*), "one pointer an entry, nothing else");
+
+// The table's slots in binding order, each with the name it must be bound
+// to: the table read as the row of pointers it is.
 std::vector<std::pair<std::string, void*>> table_entries()
 {
+    void* slots[fb_client_name_count];
+    std::memcpy(slots, &fb_client_api, sizeof slots);
     std::vector<std::pair<std::string, void*>> entries;
-#define FB_TEST_ENTRY(name) entries.emplace_back(#name, reinterpret_cast<void*>(fb_client_api.name));
-    FB_CLIENT_ENTRIES(FB_TEST_ENTRY)
-#undef FB_TEST_ENTRY
+    for (size_t i = 0; i < fb_client_name_count; ++i)
+        entries.emplace_back(fb_client_names[i], slots[i]);
     return entries;
 }
 

@@ -2,31 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
-#include <map>
 #include <string>
+#include <vector>
 
+#include "common/expected_installation.h"
 #include "support/installer_state.h"
 
 namespace {
-
-// Every non-zero byte the defaults may set, by offset.
-std::map<size_t, unsigned char> default_bytes()
-{
-    std::map<size_t, unsigned char> bytes;
-    const std::map<size_t, int> integers = {
-        {544, 1}, {548, 1}, {588, 2}, {592, 2}, {596, 3}, {600, 3}, {604, 3}, {608, 2}, {612, 3}, {616, 3},
-        {620, 5}, {632, 1}, {636, 1}, {640, 1}, {644, 1}, {648, 1}, {652, 1}, {656, 1}, {724, 1}, {740, 1},
-        {744, 1}, {764, 1}, {768, 1}, {796, 1}, {828, 1}, {1536, 1}, {2268, 1}, {2272, 1}, {2276, 1},
-        {2560, 1}, {3040, 1}, {3304, 1}};
-    for (const auto& [offset, value] : integers)
-        bytes[offset] = static_cast<unsigned char>(value);
-    const std::map<size_t, const char*> texts = {{836, "PLATNIK"}, {936, "sa"}, {1920, "18,00"}};
-    for (const auto& [offset, text] : texts)
-        for (size_t i = 0; text[i]; ++i)
-            bytes[offset + i] = static_cast<unsigned char>(text[i]);
-    return bytes;
-}
 
 std::string text_at(const AppConfigRecord& record, size_t offset)
 {
@@ -36,12 +20,11 @@ std::string text_at(const AppConfigRecord& record, size_t offset)
 // Checks every byte outside the two connection texts and the screen field.
 void expect_defaults(const AppConfigRecord& record)
 {
-    const auto expected = default_bytes();
+    const std::vector<char> expected = expected_configuration("", "", false);
     for (size_t offset = 544; offset < sizeof record.bytes; ++offset) {
-        if (offset == large_screen_offset || offset == large_screen_offset + 1)
+        if (offset == 3540 || offset == 3541)
             continue;
-        const auto found = expected.find(offset);
-        ASSERT_EQ(record.bytes[offset], found == expected.end() ? 0 : found->second) << "offset " << offset;
+        ASSERT_EQ(record.bytes[offset], uint8_t(expected[offset])) << "offset " << offset;
     }
 }
 

@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -17,15 +15,17 @@
 #include <utility>
 #include <vector>
 
-#include "common/expected_texts.h"
 #include "common/disk_view.h"
+#include "common/expected_installation.h"
+#include "common/expected_texts.h"
+#include "common/installation_scenarios.h"
+#include "common/installation_traces.h"
 #include "common/process_driver.h"
+#include "common/registry_view.h"
 #include "common/scenario.h"
 #include "common/scratch_directory.h"
-#include "install/app_config.h"
-#include "install/install_record.h"
+#include "common/text_files.h"
 #include "install/shortcuts.h"
-#include "payload/catalogue.h"
 #include "resources/dialog_ids.h"
 #include "support/scoped.h"
 
@@ -34,9 +34,6 @@ namespace {
 using namespace expected_texts;
 
 namespace fs = std::filesystem;
-
-const std::wstring caption = L"Instalator Velkaris - Zodov a Zaded";
-const std::vector<int> yes_no = {IDYES, IDNO};
 
 const std::wstring acceptance_missing = L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...";
 
@@ -47,23 +44,6 @@ const std::wstring acceptance_missing = L"Nie potwierdzono przeczytania i akcept
 const VirtualDesktop large_screen{L"velkaris-install-large", 1280, 800};
 const VirtualDesktop small_screen{L"velkaris-install-small", 1024, 700};
 
-Scenario operator+(Scenario steps, const Scenario& more)
-{
-    steps.insert(steps.end(), more.begin(), more.end());
-    return steps;
-}
-
-std::set<std::wstring> operator+(std::set<std::wstring> a, const std::set<std::wstring>& b)
-{
-    a.insert(b.begin(), b.end());
-    return a;
-}
-
-Step owned_box(const std::wstring& text, std::vector<int> buttons, int answer)
-{
-    return expect_box(caption, text, std::move(buttons), answer, BoxOwner::dialog);
-}
-
 void expect_played(DrivenProcess& installer, const Scenario& steps)
 {
     const ScenarioRun run = play_scenario(installer, steps);
@@ -72,146 +52,32 @@ void expect_played(DrivenProcess& installer, const Scenario& steps)
 
 // ---- What a person does ----------------------------------------------------
 
-struct InstallKind {
-    const char* name;
-    int row; // of the kind-of-installation combo
-    InstallType type;
-    std::wstring server_name; // client workstation only
-    std::wstring server_directory;
-};
-const InstallKind server_kind{"server", 0, INSTALL_SERVER, L"", L""};
-const InstallKind client_kind{"client", 1, INSTALL_CLIENT, L"serwer-kadry", L"D:\\DANE"};
-const InstallKind test_kind{"test", 2, INSTALL_TEST, L"", L""};
-
 // A first installation (or an update) answered Yes throughout, up to the
-// dialog's installed state; the Firebird server is declined. `outcome` is
-// the closing message; an update always finds its directory there.
-Scenario installation(const std::wstring& directory, const InstallKind& kind, bool update = false,
-                      const std::wstring& outcome = success_both, bool existing_directory = false)
+// dialog's installed state; the Firebird server is declined.
+Scenario installed(const std::wstring& directory, const InstallKind& kind, bool update = false,
+                   const std::wstring& outcome = success_both, bool existing_directory = false)
 {
-    Scenario steps{type(IDC_INSTALL_DIR, directory), select_row(IDC_INSTALL_TYPE, kind.row)};
-    if (kind.type == INSTALL_CLIENT)
-        steps = steps + Scenario{type(IDC_SERVER_NAME, kind.server_name), type(IDC_SERVER_DIR, kind.server_directory)};
-    steps = steps + Scenario{tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
-                             owned_box(update ? update_question : install_question, yes_no, IDYES)};
-    if (kind.type == INSTALL_TEST)
-        steps.push_back(owned_box(test_question, yes_no, IDYES));
-    if (update || existing_directory)
-        steps.push_back(owned_box(existing_directory_question, yes_no, IDYES));
-    steps.push_back(owned_box(outcome, {IDOK}, IDOK));
+    Scenario steps = installation(directory, kind, update, outcome, existing_directory);
     if (kind.type == INSTALL_SERVER)
         steps.push_back(owned_box(firebird_question, yes_no, IDNO));
     return steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)};
 }
 
-// "Deinstalacja" with the answers to the company database's two questions,
-// up to the final message and the dialog ready for a new installation.
-Scenario removal(const std::vector<int>& database_answers, const std::wstring& final_message)
-{
-    Scenario steps{expect_enabled(IDC_UNINSTALL_BUTTON), press(IDC_UNINSTALL_BUTTON),
-                   owned_box(removal_question, yes_no, IDYES)};
-    const std::wstring* questions[] = {&database_question, &database_confirmation};
-    for (size_t i = 0; i < database_answers.size(); ++i)
-        steps.push_back(expect_box(L"UWAGA !!!", *questions[i], yes_no, database_answers[i], BoxOwner::dialog));
-    steps.push_back(owned_box(final_message, {IDOK}, IDOK));
-    return steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)};
-}
-
-const Scenario closing = {press(IDC_CLOSE_BUTTON), expect_exit(0)};
-
 // ---- What is read back -----------------------------------------------------
-
-bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::vector<char> payload_bytes(const wchar_t* resource)
-{
-    return file_bytes(fs::path(VELKARIS_PAYLOAD_FILES) / resource);
-}
-
-void write_file(const std::wstring& path, const std::string& content)
-{
-    std::ofstream(fs::path(path), std::ios::binary) << content;
-}
-
-// Relative paths of what an installation of the kind puts into its directory.
-std::set<std::wstring> installed_files(InstallType kind)
-{
-    std::set<std::wstring> files;
-    for (const PayloadItem& item : payload_catalogue) {
-        if (!payload_taken_by(item, kind))
-            continue;
-        const std::wstring subdirectory = item.subdirectory_w;
-        if (!subdirectory.empty())
-            files.insert(subdirectory);
-        files.insert(subdirectory.empty() ? item.file_name_w : subdirectory + L"\\" + item.file_name_w);
-    }
-    if (kind != INSTALL_TEST)
-        files.insert(L"velkaris.cfg");
-    return files;
-}
 
 std::wstring desktop_link() { return special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"; }
 std::wstring group_folder() { return special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product; }
-
-struct RecordValue {
-    bool present = false;
-    DWORD type = 0;
-    std::vector<BYTE> data;
-};
-
-RecordValue record_value(const wchar_t* name)
-{
-    ScopedKey key;
-    RecordValue value;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
-        return value;
-    DWORD bytes = 0;
-    if (RegQueryValueExW(key.get(), name, nullptr, &value.type, nullptr, &bytes) != ERROR_SUCCESS)
-        return value;
-    value.data.resize(bytes);
-    value.present = RegQueryValueExW(key.get(), name, nullptr, &value.type, value.data.data(), &bytes) == ERROR_SUCCESS;
-    return value;
-}
-
-bool record_exists()
-{
-    ScopedKey key;
-    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) == ERROR_SUCCESS;
-}
 
 // The record's values and subkeys, counted; nothing when there is no record.
 std::pair<DWORD, DWORD> record_size()
 {
     ScopedKey key;
     DWORD subkeys = 0, values = 0;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
         return {0, 0};
     RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
                      nullptr, nullptr);
     return {subkeys, values};
-}
-
-// velkaris.cfg as it must be: the defaults, the two connection texts and the
-// screen field of the size the installer saw.
-std::vector<char> expected_configuration(const std::string& server_prefix, const std::string& database_path,
-                                         bool large)
-{
-    AppConfigRecord record;
-    app_config_defaults(record);
-    std::copy(server_prefix.begin(), server_prefix.end(), record.bytes + server_prefix_offset);
-    std::copy(database_path.begin(), database_path.end(), record.bytes + database_path_offset);
-    record.bytes[large_screen_offset] = large ? 0x01 : 0xFF;
-    record.bytes[large_screen_offset + 1] = large ? 0x00 : 0xFF;
-    return std::vector<char>(record.bytes, record.bytes + sizeof record.bytes);
-}
-
-// Text as the installer writes it into velkaris.cfg: in the ANSI code page.
-std::string ansi(const std::wstring& text)
-{
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(size_t(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
-    return result;
 }
 
 class InstallProcess : public testing::Test {
@@ -219,27 +85,17 @@ protected:
     void SetUp() override
     {
         CoInitialize(nullptr);
-        clean_system();
+        remove_installation_traces();
         scratch = fresh_scratch_directory(L"install-process");
-        // The directory field turns what is typed into capitals. (Polish
-        // letters would need a Polish locale on the test machine for Wine to
-        // name the directory on disk.)
-        directory = scratch + L"\\Kadry i place";
-        CharUpperW(directory.data());
+        // (Polish letters would need a Polish locale on the test machine for
+        // Wine to name the directory on disk.)
+        directory = as_typed(scratch + L"\\Kadry i place");
     }
     void TearDown() override
     {
-        clean_system();
+        remove_installation_traces();
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
-    }
-    // Whatever an installation left: the record, the desktop link and the
-    // whole program group.
-    static void clean_system()
-    {
-        delete_install_record();
-        delete_shortcut(L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY);
-        delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
     }
 
     std::wstring file(const wchar_t* name) const { return directory + L"\\" + name; }
@@ -247,23 +103,21 @@ protected:
     // The record, the three links and the files of a completed installation.
     void expect_installed(InstallType kind)
     {
-        EXPECT_EQ(directory_tree(directory), installed_files(kind));
-        for (const PayloadItem& item : payload_catalogue) {
-            if (!payload_taken_by(item, kind))
-                continue;
-            const fs::path path = fs::path(directory) / item.subdirectory_w / item.file_name_w;
-            EXPECT_TRUE(file_bytes(path) == payload_bytes(item.resource_w)) << path.string();
+        EXPECT_EQ(directory_tree(directory), expected_tree(kind));
+        for (const ExpectedFile& expected : expected_files(kind)) {
+            const fs::path path = fs::path(directory) / expected.path;
+            EXPECT_TRUE(file_bytes(path) == payload_bytes(expected.resource)) << path.string();
         }
 
-        const RecordValue katalog = record_value(L"Katalog");
-        ASSERT_TRUE(katalog.present);
-        EXPECT_EQ(katalog.type, DWORD(REG_SZ));
-        EXPECT_EQ(katalog.data.size(), (directory.size() + 1) * sizeof(wchar_t));
-        EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(katalog.data.data())), directory);
-        const RecordValue password = record_value(L"Password");
-        ASSERT_TRUE(password.present);
-        EXPECT_EQ(password.type, DWORD(REG_SZ));
-        EXPECT_EQ(password.data, (std::vector<BYTE>{0, 0}));
+        const auto katalog = stored_value(record_key, L"Katalog");
+        ASSERT_TRUE(katalog);
+        EXPECT_EQ(katalog->type, DWORD(REG_SZ));
+        EXPECT_EQ(katalog->bytes.size(), (directory.size() + 1) * sizeof(wchar_t));
+        EXPECT_EQ(value_text(record_key, L"Katalog"), directory);
+        const auto password = stored_value(record_key, L"Password");
+        ASSERT_TRUE(password);
+        EXPECT_EQ(password->type, DWORD(REG_SZ));
+        EXPECT_EQ(password->bytes, (std::vector<BYTE>{0, 0}));
         EXPECT_EQ(record_size(), (std::pair<DWORD, DWORD>{0, 2})) << "no subkeys, no other values";
 
         const std::wstring application = file(L"velkaris.exe") + L" | " + directory;
@@ -275,7 +129,7 @@ protected:
     // Record and links gone: what every removal leaves, whatever files stay.
     void expect_removed_from_system()
     {
-        EXPECT_FALSE(record_exists());
+        EXPECT_FALSE(key_exists(record_key));
         EXPECT_FALSE(exists(desktop_link()));
         EXPECT_FALSE(exists(group_folder() + L"\\Zodov a Zaded.lnk"));
         EXPECT_FALSE(exists(group_folder() + L"\\Pomoc.lnk"));
@@ -307,7 +161,7 @@ TEST_F(InstallProcess, AFirstInstallationOfEachKindWritesItsFilesLinksRecordAndC
         {
             DrivenProcess installer(VELKARIS_SETUP_EXE, *c.screen);
             ASSERT_TRUE(installer.started());
-            expect_played(installer, installation(directory, c.kind) + closing);
+            expect_played(installer, installed(directory, c.kind) + close_installer());
         }
         expect_installed(c.kind.type);
         if (c.server_prefix.empty()) {
@@ -331,8 +185,7 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
     const std::wstring existing = scratch + L"\\ISTNIEJE";
     ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
     const std::wstring overlong_directory = L"C:\\" + std::wstring(297, L'P'); // too long for velkaris.cfg
-    std::wstring unreachable = scratch + L"\\NIE MA\\PROGRAM";
-    CharUpperW(unreachable.data());
+    const std::wstring unreachable = as_typed(scratch + L"\\NIE MA\\PROGRAM");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
@@ -379,13 +232,13 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
          type(IDC_INSTALL_DIR, unreachable), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
          owned_box(L"Nie można utworzyć katalogu: " + unreachable + L" ...", {IDOK}, IDOK),
          expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)} +
-            closing);
+            close_installer());
 
     EXPECT_FALSE(exists(directory));
     EXPECT_FALSE(exists(overlong_directory));
     EXPECT_FALSE(exists(scratch + L"\\NIE MA"));
     EXPECT_TRUE(directory_tree(existing).empty());
-    EXPECT_FALSE(record_exists());
+    EXPECT_FALSE(key_exists(record_key));
     EXPECT_FALSE(exists(desktop_link()));
     EXPECT_FALSE(exists(group_folder()));
 }
@@ -421,12 +274,12 @@ TEST_F(InstallProcess, ProgramDirectoriesThatAreNotUsableFullPathsAreRefused)
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE, scratch.c_str());
         ASSERT_TRUE(installer.started());
-        expect_played(installer, steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Instalacja")} + closing);
+        expect_played(installer, steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Instalacja")} + close_installer());
     }
     EXPECT_TRUE(directory_tree(scratch).empty());
     EXPECT_FALSE(exists(L"C:\\RORURID"));
     EXPECT_FALSE(exists(L"Z:\\RORURID"));
-    EXPECT_FALSE(record_exists());
+    EXPECT_FALSE(key_exists(record_key));
     EXPECT_FALSE(exists(group_folder()));
 }
 
@@ -434,22 +287,22 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
 {
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        expect_played(installer, installation(directory, server_kind) + closing);
+        expect_played(installer, installed(directory, server_kind) + close_installer());
     }
-    write_file(file(L"firma.fdb"), "dane kadrowe firmy");
-    write_file(file(L"demo.fdb"), "stara");
-    write_file(file(L"_firmy.fdb"), "stara");
+    write_text(file(L"firma.fdb"), "dane kadrowe firmy");
+    write_text(file(L"demo.fdb"), "stara");
+    write_text(file(L"_firmy.fdb"), "stara");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer,
                   Scenario{expect_text(IDC_INSTALL_DIR, directory), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
                            expect_enabled(IDC_UNINSTALL_BUTTON)} +
-                      installation(directory, server_kind, true) + closing);
+                      installed(directory, server_kind, true) + close_installer());
     EXPECT_EQ(file_bytes(file(L"firma.fdb")), (std::vector<char>{'d', 'a', 'n', 'e', ' ', 'k', 'a', 'd', 'r', 'o',
                                                                  'w', 'e', ' ', 'f', 'i', 'r', 'm', 'y'}));
     EXPECT_TRUE(file_bytes(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
     EXPECT_TRUE(file_bytes(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
-    EXPECT_EQ(directory_tree(directory), installed_files(INSTALL_SERVER));
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER));
 }
 
 TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)
@@ -464,7 +317,7 @@ TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigu
     // The files before it stay; nothing after it is written.
     EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm",
                                                        L"licencja.txt", L"_firmy.fdb"}));
-    EXPECT_FALSE(record_exists());
+    EXPECT_FALSE(key_exists(record_key));
     EXPECT_FALSE(exists(desktop_link()));
     EXPECT_FALSE(exists(group_folder() + L"\\Zodov a Zaded.lnk"));
     EXPECT_FALSE(exists(group_folder() + L"\\Pomoc.lnk"));
@@ -496,7 +349,7 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
         SetUp();
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
-        expect_played(installer, installation(directory, row.kind));
+        expect_played(installer, installed(directory, row.kind));
         ScopedFile database;
         if (row.held_open)
             database.reset(CreateFileW(file(L"firma.fdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -504,7 +357,7 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
         EXPECT_EQ(bool(database), row.held_open);
         expect_played(installer, removal(row.answers, row.final_message));
         database.reset();
-        expect_played(installer, closing);
+        expect_played(installer, close_installer());
 
         EXPECT_EQ(exists(file(L"firma.fdb")), row.database_kept);
         EXPECT_EQ(exists(directory), row.directory_kept);
@@ -520,14 +373,14 @@ TEST_F(InstallProcess, AListedFileHeldOpenIsReportedAndTheRestIsRemovedAllTheSam
 {
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
-    expect_played(installer, installation(directory, server_kind));
+    expect_played(installer, installed(directory, server_kind));
     {
         ScopedFile held(CreateFileW(file(L"lumora.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(held);
         expect_played(installer, removal({IDNO}, removal_incomplete));
     }
-    expect_played(installer, closing);
+    expect_played(installer, close_installer());
     EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"lumora.dll", L"firma.fdb"}));
     expect_removed_from_system();
     EXPECT_FALSE(exists(group_folder()));
@@ -539,15 +392,15 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
 {
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        expect_played(installer, installation(directory, client_kind) + closing);
+        expect_played(installer, installed(directory, client_kind) + close_installer());
     }
     const std::wstring elsewhere = scratch + L"\\INNY";
     ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
-    write_file(elsewhere + L"\\velkaris.exe", "inny program");
+    write_text(elsewhere + L"\\velkaris.exe", "inny program");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory), type(IDC_INSTALL_DIR, elsewhere)} +
-                                 removal({}, removal_done) + closing);
+                                 removal({}, removal_done) + close_installer());
     EXPECT_FALSE(exists(directory));
     EXPECT_TRUE(exists(elsewhere + L"\\velkaris.exe"));
     expect_removed_from_system();
@@ -558,8 +411,7 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
 // that was only typed into the field, such as a Firebird server's own.
 TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
 {
-    std::wstring decoy = scratch + L"\\FIREBIRD_2_5";
-    CharUpperW(decoy.data());
+    const std::wstring decoy = as_typed(scratch + L"\\FIREBIRD_2_5");
     const std::vector<std::wstring> decoy_files = {L"firebird.conf", L"firebird.msg", L"intl\\fbintl.dll",
                                                    L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
     const std::wstring overlong = L"C:\\" + std::wstring(490, L'D');
@@ -600,17 +452,17 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
         fs::create_directories(fs::path(decoy) / L"intl");
         fs::create_directories(fs::path(decoy) / L"udf");
         for (const std::wstring& name : decoy_files)
-            write_file(decoy + L"\\" + name, "serwer Firebird");
+            write_text(decoy + L"\\" + name, "serwer Firebird");
         const std::set<std::wstring> decoy_tree = directory_tree(decoy);
 
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
-        expect_played(installer, installation(directory, client_kind) + row.fields +
+        expect_played(installer, installed(directory, client_kind) + row.fields +
                                      Scenario{press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
                                               row.answer, expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
         expect_installed(INSTALL_CLIENT);
 
-        expect_played(installer, removal({}, removal_done) + closing);
+        expect_played(installer, removal({}, removal_done) + close_installer());
         EXPECT_FALSE(exists(directory)) << "the recorded installation is the one removed";
         expect_removed_from_system();
         EXPECT_EQ(directory_tree(decoy), decoy_tree);
@@ -625,8 +477,8 @@ TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMay
 {
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
-    expect_played(installer, installation(directory, client_kind));
-    write_file(file(L"moje notatki.txt"), "notatki");
+    expect_played(installer, installed(directory, client_kind));
+    write_text(file(L"moje notatki.txt"), "notatki");
     const std::wstring foreign_target = scratch + L"\\inny.exe";
     ASSERT_EQ(create_shortcut(foreign_target.c_str(), program_group_name, L"Inny program", CSIDL_COMMON_PROGRAMS), 1);
 
@@ -640,8 +492,8 @@ TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMay
                   Scenario{press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
                            owned_box(existing_directory_question, yes_no, IDYES), owned_box(success_both, {IDOK}, IDOK),
                            expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)} +
-                      closing);
-    EXPECT_EQ(directory_tree(directory), (installed_files(INSTALL_CLIENT) + std::set<std::wstring>{L"moje notatki.txt"}));
+                      close_installer());
+    EXPECT_EQ(directory_tree(directory), (expected_tree(INSTALL_CLIENT) + std::set<std::wstring>{L"moje notatki.txt"}));
 }
 
 // "Katalog" names the program directory only as text: a value of another
@@ -651,7 +503,7 @@ TEST_F(InstallProcess, ARecordValueThatIsNotTextIsNoRecord)
 {
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        expect_played(installer, installation(directory, client_kind) + closing);
+        expect_played(installer, installed(directory, client_kind) + close_installer());
     }
     std::wstring variable = scratch;
     CharUpperW(variable.data());
@@ -671,7 +523,7 @@ TEST_F(InstallProcess, ARecordValueThatIsNotTextIsNoRecord)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type_name);
         ScopedKey key;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_SET_VALUE, key.out()), ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_SET_VALUE, key.out()), ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, row.type, reinterpret_cast<const BYTE*>(row.data->c_str()),
                                  DWORD((row.data->size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
@@ -681,7 +533,7 @@ TEST_F(InstallProcess, ARecordValueThatIsNotTextIsNoRecord)
                       Scenario{expect_text(IDC_INSTALL_DIR, row.found ? directory : L"C:\\RORURID"),
                                expect_text(IDC_INSTALL_BUTTON, row.found ? L"Aktualizacja" : L"Instalacja"),
                                row.found ? expect_enabled(IDC_UNINSTALL_BUTTON) : expect_disabled(IDC_UNINSTALL_BUTTON)} +
-                          closing);
+                          close_installer());
     }
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
 }
@@ -711,22 +563,18 @@ protected:
     // and the named ones are missing or untouched.
     void expect_nothing_cut(InstallType kind, const std::set<std::wstring>& unwritten)
     {
-        for (const PayloadItem& item : payload_catalogue) {
-            if (!payload_taken_by(item, kind))
+        for (const ExpectedFile& expected : expected_files(kind)) {
+            if (unwritten.count(expected.path))
                 continue;
-            const fs::path relative = fs::path(item.subdirectory_w) / item.file_name_w;
-            if (unwritten.count(relative.wstring()))
-                continue;
-            EXPECT_TRUE(file_bytes(fs::path(directory) / relative) == payload_bytes(item.resource_w))
-                << relative.string();
+            EXPECT_TRUE(file_bytes(fs::path(directory) / expected.path) == payload_bytes(expected.resource))
+                << fs::path(expected.path).string();
         }
     }
 };
 
 TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
 {
-    std::wstring readonly_program = VELKARIS_READONLY_PROGRAM;
-    CharUpperW(readonly_program.data());
+    const std::wstring readonly_program = as_typed(VELKARIS_READONLY_PROGRAM);
     const struct {
         const char* target;
         bool in_scratch; // else the fixture's read-only directory
@@ -751,22 +599,22 @@ TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftC
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
         if (row.update)
-            expect_played(installer, installation(directory, client_kind));
+            expect_played(installer, installed(directory, client_kind));
         else
             fs::create_directories(directory);
         for (const std::wstring& name : row.directories)
             fs::create_directories(fs::path(directory) / name);
         ScopedFile held;
         if (!row.held.empty()) {
-            write_file(file(row.held.c_str()), row.kept.at(row.held));
+            write_text(file(row.held.c_str()), row.kept.at(row.held));
             held.reset(CreateFileW(file(row.held.c_str()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(held);
         }
 
-        expect_played(installer, installation(directory, client_kind, row.update, unwritten_both(row.names),
+        expect_played(installer, installed(directory, client_kind, row.update, unwritten_both(row.names),
                                               !row.update) +
-                                     closing);
+                                     close_installer());
         held.reset();
         std::set<std::wstring> unwritten = {row.directories.begin(), row.directories.end()};
         for (const auto& [name, content] : row.kept) {
@@ -775,8 +623,8 @@ TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftC
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content) << "left as it was";
         }
         expect_nothing_cut(INSTALL_CLIENT, unwritten);
-        EXPECT_EQ(directory_tree(directory), installed_files(INSTALL_CLIENT)) << "no probe or partial file left";
-        EXPECT_TRUE(record_exists()) << "the record is written all the same";
+        EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "no probe or partial file left";
+        EXPECT_TRUE(key_exists(record_key)) << "the record is written all the same";
         EXPECT_TRUE(exists(desktop_link()));
     }
 }
@@ -798,11 +646,9 @@ TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt
     // fills while firma.fdb is written, and once the cut file is gone
     // velkaris.cfg (one cluster) still fits.
     uint64_t before_database = 0, database = 0;
-    for (const PayloadItem& item : payload_catalogue) {
-        if (!payload_taken_by(item, INSTALL_SERVER))
-            continue;
-        const uint64_t size = payload_bytes(item.resource_w).size();
-        if (std::wstring(item.resource_w) == L"FIRMA")
+    for (const ExpectedFile& expected : expected_files(INSTALL_SERVER)) {
+        const uint64_t size = payload_bytes(expected.resource).size();
+        if (expected.resource == L"FIRMA")
             database = size;
         else if (database == 0)
             before_database += on_disk(size);
@@ -830,9 +676,9 @@ TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
-    expect_played(installer, installation(directory, server_kind, false, unwritten_both(L"firma.fdb")));
+    expect_played(installer, installed(directory, server_kind, false, unwritten_both(L"firma.fdb")));
     EXPECT_FALSE(exists(file(L"firma.fdb"))) << "no cut company database";
-    std::set<std::wstring> expected = installed_files(INSTALL_SERVER);
+    std::set<std::wstring> expected = expected_tree(INSTALL_SERVER);
     expected.erase(L"firma.fdb");
     EXPECT_EQ(directory_tree(directory), expected);
     expect_nothing_cut(INSTALL_SERVER, {L"firma.fdb"});
@@ -840,7 +686,7 @@ TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt
 
     // With room again the update writes the company database in full.
     ASSERT_TRUE(DeleteFileW((drive + L"zajete.bin").c_str()));
-    expect_played(installer, installation(directory, server_kind, true) + closing);
+    expect_played(installer, installed(directory, server_kind, true) + close_installer());
     expect_installed(INSTALL_SERVER);
 }
 

@@ -2,39 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "common/registry_view.h"
 #include "support/installer_state.h"
 #include "support/scoped.h"
 
 namespace {
 
-struct StoredValue {
-    DWORD type = 0;
-    std::vector<BYTE> bytes;
-};
-
-std::optional<StoredValue> stored(const wchar_t* name)
-{
-    ScopedKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
-        return std::nullopt;
-    StoredValue value;
-    DWORD size = 0;
-    if (RegQueryValueExW(key.get(), name, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    value.bytes.resize(size);
-    RegQueryValueExW(key.get(), name, nullptr, &value.type, value.bytes.data(), &size);
-    return value;
-}
+std::optional<StoredValue> stored(const wchar_t* name) { return stored_value(record_key, name); }
 
 // Stores "Katalog" as raw bytes, so that values the installer would never
 // write can be tried.
 void store_katalog(const void* data, DWORD bytes, DWORD type = REG_SZ)
 {
     ScopedKey key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.out(), nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
@@ -105,7 +89,7 @@ TEST_F(InstallRecord, AMissingOrUnfittingValueIsNoRecord)
     EXPECT_EQ(read_install_record(), 0) << "no key";
 
     ScopedKey key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.out(), nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(read_install_record(), 0) << "a key without Katalog";
@@ -131,29 +115,14 @@ TEST_F(InstallRecord, AMissingOrUnfittingValueIsNoRecord)
 TEST_F(InstallRecord, AValueThatIsNotTextIsNoRecordAndExpandableTextIsExpanded)
 {
     SetEnvironmentVariableW(L"VELKARIS_DYSK", L"E:");
-    const std::wstring path = L"D:\\KADRY\\"; // the text a wrong type would be taken for
-    const std::wstring listed = path + std::wstring(1, L'\0');
-    const std::wstring expandable = L"%VELKARIS_DYSK%\\KADRY\\";
-    const DWORD number = 0x003A0044; // "D:" read as text
-    const struct {
-        const char* type_name;
-        DWORD type;
-        const void* data;
-        DWORD bytes;
-        int read;
-        const wchar_t* install_dir;
-    } cases[] = {
-        {"REG_DWORD", REG_DWORD, &number, sizeof number, 0, L"C:\\RORURID"},
-        {"REG_BINARY", REG_BINARY, path.c_str(), DWORD((path.size() + 1) * 2), 0, L"C:\\RORURID"},
-        {"REG_MULTI_SZ", REG_MULTI_SZ, listed.c_str(), DWORD((listed.size() + 1) * 2), 0, L"C:\\RORURID"},
-        {"REG_EXPAND_SZ", REG_EXPAND_SZ, expandable.c_str(), DWORD((expandable.size() + 1) * 2), 1, L"E:\\KADRY"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type_name);
+    // D:\KADRY\ is the text a wrong type would be taken for.
+    for (const OddValue& odd : odd_values(L"D:\\KADRY\\", L"%VELKARIS_DYSK%\\KADRY\\")) {
+        SCOPED_TRACE(odd.type_name);
+        const bool expanded = odd.type == REG_EXPAND_SZ;
         wcscpy(installer_state.install_dir, L"C:\\RORURID");
-        store_katalog(c.data, c.bytes, c.type);
-        EXPECT_EQ(read_install_record(), c.read);
-        EXPECT_STREQ(installer_state.install_dir, c.install_dir);
+        store_katalog(odd.bytes.data(), DWORD(odd.bytes.size()), odd.type);
+        EXPECT_EQ(read_install_record(), expanded ? 1 : 0);
+        EXPECT_STREQ(installer_state.install_dir, expanded ? L"E:\\KADRY" : L"C:\\RORURID");
     }
     SetEnvironmentVariableW(L"VELKARIS_DYSK", nullptr);
 }

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "common/disk_view.h"
-#include "common/expected_texts.h"
+#include "common/expected_installation.h"
+#include "common/installation_scenarios.h"
+#include "common/installation_traces.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
@@ -35,25 +37,6 @@ namespace fs = std::filesystem;
 
 
 
-const std::set<std::wstring> application_files = {L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm",
-                                                  L"licencja.txt"};
-const std::set<std::wstring> databases = {L"_firmy.fdb", L"demo.fdb", L"firma.fdb"};
-const std::set<std::wstring> embedded_engine = {
-    L"firebird.conf", L"ib_util.dll",  L"icudt30.dll",  L"icuin30.dll", L"icuuc30.dll",
-    L"msvcp80.dll",   L"msvcr80.dll",  L"Microsoft.VC80.CRT.manifest",   L"firebird.msg",
-    L"intl",          L"intl\\fbintl.dll", L"intl\\fbintl.conf", L"udf", L"udf\\kr_udf.dll"};
-
-std::set<std::wstring> operator+(std::set<std::wstring> a, const std::set<std::wstring>& b)
-{
-    a.insert(b.begin(), b.end());
-    return a;
-}
-
-std::vector<char> payload_bytes(const wchar_t* resource)
-{
-    return file_bytes(fs::path(VELKARIS_PAYLOAD_FILES) / resource);
-}
-
 INT_PTR CALLBACK plain_dialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 // The installer's own dialog template, filled as the dialog fills it, with a
@@ -65,11 +48,9 @@ protected:
         CoInitialize(nullptr);
         module_instance = setup_resources();
         scratch = fresh_scratch_directory(L"install");
-        // The directory field turns what is typed into capitals.
-        directory = scratch + L"\\PROGRAM";
-        CharUpperW(directory.data());
+        directory = as_typed(scratch + L"\\PROGRAM");
         recorder.boxes.clear();
-        clean_system();
+        remove_installation_traces();
         installer_state = InstallerState{};
         dialog.window = CreateDialogParamW(setup_resources(), L"INSTALL_DLG", nullptr, plain_dialog, 0);
         ASSERT_NE(dialog.window, nullptr);
@@ -82,14 +63,8 @@ protected:
     void TearDown() override
     {
         DestroyWindow(dialog.window);
-        clean_system();
+        remove_installation_traces();
         installer_state = InstallerState{};
-    }
-    void clean_system()
-    {
-        delete_install_record();
-        delete_shortcut(L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY);
-        delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
     }
     void choose(int row) { SendDlgItemMessageW(dialog.window, IDC_INSTALL_TYPE, CB_SETCURSEL, row, 0); }
     std::vector<std::wstring> texts() const
@@ -128,9 +103,9 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         std::set<std::wstring> files;
         bool configuration;
     } kinds[] = {
-        {0, INSTALL_SERVER, {IDYES, IDOK, IDNO}, application_files + databases + std::set<std::wstring>{L"velkaris.cfg"}, true},
-        {1, INSTALL_CLIENT, {IDYES, IDOK}, application_files + std::set<std::wstring>{L"velkaris.cfg"}, true},
-        {2, INSTALL_TEST, {IDYES, IDYES, IDOK}, application_files + databases + embedded_engine, false},
+        {0, INSTALL_SERVER, {IDYES, IDOK, IDNO}, expected_tree(INSTALL_SERVER), true},
+        {1, INSTALL_CLIENT, {IDYES, IDOK}, expected_tree(INSTALL_CLIENT), true},
+        {2, INSTALL_TEST, {IDYES, IDYES, IDOK}, expected_tree(INSTALL_TEST), false},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.row);
@@ -157,12 +132,12 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         }
         for (const auto& box : recorder.boxes) {
             EXPECT_EQ(box.owner, dialog.window);
-            EXPECT_EQ(box.caption, L"Instalator Velkaris - Zodov a Zaded");
+            EXPECT_EQ(box.caption, installer_caption);
         }
 
-        EXPECT_EQ(file_bytes(directory + L"\\velkaris.exe"), payload_bytes(L"EXE_VELK"));
-        EXPECT_EQ(file_bytes(directory + L"\\fbclient.dll"),
-                  payload_bytes(kind.type == INSTALL_TEST ? L"FBCLIENT" : L"FBCLIENT_SMALL"));
+        for (const ExpectedFile& expected : expected_files(kind.type))
+            EXPECT_EQ(file_bytes(directory + L"\\" + expected.path), payload_bytes(expected.resource))
+                << fs::path(expected.path).string();
 
         const std::wstring exe_link = directory + L"\\velkaris.exe | " + directory;
         EXPECT_EQ(link_view(special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"), exe_link);
@@ -294,7 +269,7 @@ TEST_F(Install, FilesThatCannotBeWrittenAreNamedInAWarning)
     EXPECT_EQ(recorder.boxes[2].style, UINT(MB_ICONWARNING));
     EXPECT_EQ(installer_state.installed, 1) << "the run went on";
     EXPECT_EQ(read_install_record(), 1);
-    EXPECT_EQ(directory_tree(directory), application_files + std::set<std::wstring>{L"velkaris.cfg"});
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT));
 }
 
 TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)

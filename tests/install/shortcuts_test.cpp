@@ -18,8 +18,6 @@ std::wstring folder(int csidl)
     return path;
 }
 
-bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 const std::wstring test_group = L"Velkaris test group";
 
 class Shortcuts : public testing::Test {

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/disk_view.h"
+#include "common/expected_installation.h"
 #include "common/expected_texts.h"
+#include "common/installation_traces.h"
+#include "common/joined.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
@@ -24,15 +28,20 @@ namespace {
 using namespace expected_texts;
 
 
-const std::vector<std::wstring> server_files = {
-    L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm", L"licencja.txt",
-    L"_firmy.fdb",   L"demo.fdb",   L"firma.fdb",    L"velkaris.cfg"};
-const std::vector<std::wstring> test_only_files = {
-    L"firebird.conf", L"ib_util.dll", L"icudt30.dll", L"icuin30.dll", L"icuuc30.dll", L"msvcp80.dll",
-    L"msvcr80.dll", L"Microsoft.VC80.CRT.manifest", L"firebird.msg", L"intl\\fbintl.dll",
-    L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"lux_enter.lck", L"v_enter.lck", L"lumora.cfg"};
+// The files an installation of the kind leaves, velkaris.cfg with them.
+std::vector<std::wstring> installed_files(InstallType kind)
+{
+    std::vector<std::wstring> files;
+    for (const ExpectedFile& file : expected_files(kind))
+        files.push_back(file.path);
+    if (kind != INSTALL_TEST)
+        files.push_back(L"velkaris.cfg");
+    return files;
+}
 
-bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+const std::vector<std::wstring> server_files = installed_files(INSTALL_SERVER);
+// What the application makes as it runs; the removal takes these too.
+const std::vector<std::wstring> run_time_files = {L"lux_enter.lck", L"v_enter.lck", L"lumora.cfg"};
 
 void make_file(const std::wstring& path)
 {
@@ -68,9 +77,7 @@ protected:
     void TearDown() override
     {
         DestroyWindow(dialog.window);
-        delete_install_record();
-        delete_shortcut(L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY);
-        delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
+        remove_installation_traces();
         installer_state.installed = 0;
     }
     void install_files(const std::vector<std::wstring>& files)
@@ -116,7 +123,7 @@ TEST_F(Uninstall, NothingHappensWhenNothingIsInstalledOrTheAnswerIsNo)
     recorder.script({IDNO});
     run_uninstall(dialog);
     ASSERT_EQ(texts(), std::vector<std::wstring>{removal_question});
-    EXPECT_EQ(recorder.boxes[0].caption, L"Instalator Velkaris - Zodov a Zaded");
+    EXPECT_EQ(recorder.boxes[0].caption, installer_caption);
     EXPECT_EQ(recorder.boxes[0].style, UINT(MB_ICONQUESTION | MB_YESNO));
     EXPECT_EQ(recorder.boxes[0].owner, dialog.window);
     for (const auto& file : server_files)
@@ -127,9 +134,7 @@ TEST_F(Uninstall, NothingHappensWhenNothingIsInstalledOrTheAnswerIsNo)
 
 TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
 {
-    std::vector<std::wstring> all = server_files;
-    all.insert(all.end(), test_only_files.begin(), test_only_files.end());
-    install_files(all);
+    install_files(server_files + installed_files(INSTALL_TEST) + run_time_files);
     recorder.script({IDYES, IDYES, IDYES});
     run_uninstall(dialog);
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, database_confirmation, removal_done}));

@@ -7,13 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/expected_texts.h"
 #include "common/message_box_recorder.h"
 #include "common/process_driver.h"
+#include "common/registry_view.h"
 #include "common/scratch_directory.h"
+#include "common/text_files.h"
 #include "firebird_registry.h"
 #include "support/installer_state.h"
 
@@ -21,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::wstring caption = L"Instalator Velkaris - Zodov a Zaded";
 const std::wstring cannot_open = L"Nie można otworzyć klucza w rejestrze ...";
 const std::wstring cannot_read = L"Nie można odczytać klucza w rejestrze ...";
 
@@ -29,12 +30,6 @@ void touch(const fs::path& path)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << "MZ";
-}
-
-std::string file_text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class FirebirdInstance : public testing::Test {
@@ -56,7 +51,7 @@ protected:
     {
         ASSERT_EQ(recorder.boxes.size(), 1u);
         EXPECT_EQ(recorder.boxes[0].text, text);
-        EXPECT_EQ(recorder.boxes[0].caption, caption);
+        EXPECT_EQ(recorder.boxes[0].caption, expected_texts::installer_caption);
         EXPECT_EQ(recorder.boxes[0].owner, nullptr);
         EXPECT_EQ(recorder.boxes[0].style, UINT(0x12030));
     }
@@ -149,35 +144,20 @@ TEST_F(FirebirdInstance, AMissingKeyOrValueIsReportedOnlyWhenAsked)
 TEST_F(FirebirdInstance, AValueThatIsNotTextIsUnreadableAndExpandableTextIsExpanded)
 {
     SetEnvironmentVariableW(L"VELKARIS_FIREBIRD", L"D:\\Firebird");
-    const std::wstring path = L"D:\\Firebird\\"; // the text a wrong type would be taken for
-    const std::wstring listed = path + std::wstring(1, L'\0');
-    const std::wstring expandable = L"%VELKARIS_FIREBIRD%\\Firebird_2_5\\";
-    const DWORD number = 0x003A0044; // "D:" read as text
-    const struct {
-        const char* type_name;
-        DWORD type;
-        const void* data;
-        DWORD bytes;
-        std::wstring read; // empty: unreadable
-    } cases[] = {
-        {"REG_DWORD", REG_DWORD, &number, sizeof number, L""},
-        {"REG_BINARY", REG_BINARY, path.c_str(), DWORD((path.size() + 1) * 2), L""},
-        {"REG_MULTI_SZ", REG_MULTI_SZ, listed.c_str(), DWORD((listed.size() + 1) * 2), L""},
-        {"REG_EXPAND_SZ", REG_EXPAND_SZ, expandable.c_str(), DWORD((expandable.size() + 1) * 2),
-         L"D:\\Firebird\\Firebird_2_5"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type_name);
-        ASSERT_TRUE(set_default_instance_raw(c.type, c.data, c.bytes, KEY_WOW64_64KEY));
+    // D:\Firebird\ is the text a wrong type would be taken for.
+    for (const OddValue& odd : odd_values(L"D:\\Firebird\\", L"%VELKARIS_FIREBIRD%\\Firebird_2_5\\")) {
+        SCOPED_TRACE(odd.type_name);
+        const bool expanded = odd.type == REG_EXPAND_SZ;
+        ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
         recorder.boxes.clear();
         wchar_t instance[instance_dir_capacity] = L"?";
-        EXPECT_EQ(read_firebird_instance(0, instance), c.read.empty() ? 0 : 1);
+        EXPECT_EQ(read_firebird_instance(0, instance), expanded ? 1 : 0);
         EXPECT_TRUE(recorder.boxes.empty());
-        EXPECT_EQ(read_firebird_instance(1, instance), c.read.empty() ? 0 : 1);
-        if (c.read.empty()) {
+        EXPECT_EQ(read_firebird_instance(1, instance), expanded ? 1 : 0);
+        if (!expanded) {
             expect_one_unowned_box(cannot_read);
         } else {
-            EXPECT_EQ(std::wstring(instance), c.read);
+            EXPECT_EQ(std::wstring(instance), L"D:\\Firebird\\Firebird_2_5");
             EXPECT_TRUE(recorder.boxes.empty());
         }
     }
@@ -229,8 +209,8 @@ TEST_F(FirebirdInstance, TheGuardIsStartedByItsFullPathWhenItIsThere)
     // program under emulation takes about a minute to start.
     const fs::path log = instance / L"bin\\started.log";
     const std::string expected = "\"" + guard.string() + "\"\r\n";
-    wait_until([&] { return file_text(log) == expected; }, 5 * 60 * 1000);
-    EXPECT_EQ(file_text(log), expected) << "started once, with its quoted path alone";
+    wait_until([&] { return bytes_of(log) == expected; }, 5 * 60 * 1000);
+    EXPECT_EQ(bytes_of(log), expected) << "started once, with its quoted path alone";
     EXPECT_TRUE(recorder.boxes.empty());
 
     // A relative instance is not resolved against the current directory,

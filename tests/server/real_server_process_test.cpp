@@ -45,8 +45,7 @@ protected:
             << "no test server: the fixture firebird_server_setup must run first";
         clean_server_installation();
         scratch = fresh_scratch_directory(L"real-server");
-        program = scratch + L"\\PROGRAM";
-        CharUpperW(program.data()); // the field turns what is typed into capitals
+        program = as_typed(scratch + L"\\PROGRAM");
         instance = scratch + L"\\Firebird 2_5";
         plan_file = scratch + L"\\setup-plan.txt";
         SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());

@@ -1,19 +1,9 @@
 #include "server_installation.h"
 
-#include <windows.h>
-#include <shlobj.h>
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
+#include "common/installation_traces.h"
 #include "firebird_registry.h"
-#include "install/install_record.h"
-#include "install/shortcuts.h"
-
-namespace fs = std::filesystem;
 
 void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan)
 {
@@ -29,9 +19,7 @@ void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan)
 void clean_server_installation()
 {
     delete_firebird_keys();
-    delete_install_record();
-    delete_shortcut(L"", L"Velkaris - Zodov a Zaded", CSIDL_COMMON_DESKTOPDIRECTORY);
-    delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
+    remove_installation_traces();
 }
 
 void play(DrivenProcess& installer, const Scenario& steps)
@@ -45,35 +33,4 @@ void play(const Scenario& steps)
     DrivenProcess installer(VELKARIS_SETUP_EXE);
     ASSERT_TRUE(installer.started());
     play(installer, steps);
-}
-
-std::string utf8(const std::wstring& text)
-{
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(size_t(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
-    return result;
-}
-
-std::vector<std::string> lines_of(const std::wstring& path)
-{
-    std::ifstream in{fs::path(path), std::ios::binary};
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string bytes_of(const std::wstring& path)
-{
-    std::ifstream in(fs::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_text(const std::wstring& path, const std::string& text)
-{
-    std::ofstream(fs::path(path), std::ios::binary | std::ios::trunc) << text;
 }

@@ -8,6 +8,7 @@
 
 #include "common/process_driver.h"
 #include "common/scenario.h"
+#include "common/text_files.h"
 
 // The plan file's lines (payload/demo/firebird_setup_standin.cpp).
 struct SetupPlan {
@@ -28,8 +29,3 @@ void clean_server_installation();
 // them, and reports what was seen when they do not pass.
 void play(DrivenProcess& installer, const Scenario& steps);
 void play(const Scenario& steps);
-
-std::string utf8(const std::wstring& text);
-std::vector<std::string> lines_of(const std::wstring& path); // without their line ends
-std::string bytes_of(const std::wstring& path);               // empty when there is no file
-void write_text(const std::wstring& path, const std::string& text);

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "build_settings.h"
-#include "resources/dialog_ids.h"
 #include "common/expected_texts.h"
 #include "common/process_driver.h"
 #include "common/scratch_directory.h"
 #include "common/window_capture.h"
 #include "firebird_registry.h"
+#include "resources/dialog_ids.h"
 #include "server_installation.h"
 #include "server_setup_scenarios.h"
 
@@ -94,12 +94,6 @@ std::vector<std::string> add_lines()
             "isc_service_detach handle=24261 wait=" + no_wait_window};
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The run directories the installer makes for the setup program.
@@ -119,8 +113,7 @@ protected:
     {
         clean_server_installation();
         scratch = fresh_scratch_directory(L"server-setup");
-        program = scratch + L"\\PROGRAM";
-        CharUpperW(program.data()); // the field turns what is typed into capitals
+        program = as_typed(scratch + L"\\PROGRAM");
         instance = scratch + L"\\Firebird 2_5";
         plan_file = scratch + L"\\setup-plan.txt";
         script_file = scratch + L"\\double-script.txt";
@@ -457,14 +450,8 @@ TEST_F(ServerSetupProcess, LibrariesPlantedBesideTheInstallerAreNeverLoaded)
         ASSERT_TRUE(installer.started());
         play(installer,
              install_application(program) +
-                 Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed),
-                          press(IDC_UNINSTALL_BUTTON),
-                          expect_box(main_caption_text, expected_texts::removal_question, {IDYES, IDNO}, IDYES,
-                                     BoxOwner::dialog),
-                          expect_box(L"UWAGA !!!", expected_texts::database_question, {IDYES, IDNO}, IDNO,
-                                     BoxOwner::dialog),
-                          acknowledge(expected_texts::removal_done)} +
-                 close_installer());
+                 Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                 removal({IDNO}, expected_texts::removal_done) + close_installer());
     }
     EXPECT_EQ(setup_runs().size(), 1u) << "the whole server installation ran";
     EXPECT_FALSE(fs::exists(fs::path(program) / L"velkaris.exe")) << "and the removal";

@@ -3,7 +3,6 @@
 #include "common/expected_texts.h"
 #include "resources/dialog_ids.h"
 
-const std::wstring main_caption_text = L"Instalator Velkaris - Zodov a Zaded";
 const std::wstring sixty_four_bit_question = L"Czy zainstalować serwer Firebird w wersji 64-bitowej ?";
 const std::wstring server_already_installed =
     L"UWAGA:\n\nSerwer Firebird SQL jest już zainstalowany na tym komputerze ...\n\nAby zainstalować go ponownie "
@@ -19,28 +18,14 @@ namespace {
 using namespace expected_texts;
 
 
-Step ask(const std::wstring& text, int answer)
-{
-    return expect_box(main_caption_text, text, {IDYES, IDNO}, answer, BoxOwner::dialog);
-}
+Step ask(const std::wstring& text, int answer) { return owned_box(text, yes_no, answer); }
 
 } // namespace
 
-Scenario operator+(Scenario steps, const Scenario& more)
-{
-    steps.insert(steps.end(), more.begin(), more.end());
-    return steps;
-}
-
 Scenario install_application(const std::wstring& program_directory)
 {
-    return {expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
-            expect_row(IDC_INSTALL_TYPE, 0),
-            type(IDC_INSTALL_DIR, program_directory),
-            tick(IDC_LICENCE_ACCEPTED),
-            press(IDC_INSTALL_BUTTON),
-            ask(install_question, IDYES),
-            acknowledge(success_both)};
+    return Scenario{expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_row(IDC_INSTALL_TYPE, 0)} +
+           installation(program_directory, server_kind);
 }
 
 Scenario update_application()
@@ -53,14 +38,9 @@ Step ask_firebird(int answer) { return ask(firebird_question, answer); }
 
 Step ask_sixty_four_bit(int answer) { return ask(sixty_four_bit_question, answer); }
 
-Step acknowledge(const std::wstring& text)
-{
-    return expect_box(main_caption_text, text, {IDOK}, IDOK, BoxOwner::dialog);
-}
+Step acknowledge(const std::wstring& text) { return owned_box(text, {IDOK}, IDOK); }
 
 Step firebird_error(const std::wstring& call, const std::wstring& text)
 {
     return expect_box(L"Firebird: " + call, text, {IDOK}, IDOK, BoxOwner::none);
 }
-
-Scenario close_installer() { return {press(IDC_CLOSE_BUTTON), expect_exit(0)}; }

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "common/installation_scenarios.h"
 #include "common/scenario.h"
 
-extern const std::wstring main_caption_text;
 extern const std::wstring sixty_four_bit_question;
 extern const std::wstring server_already_installed;
 extern const std::wstring server_installed;
@@ -15,9 +15,7 @@ extern const std::wstring guard_not_started;
 extern const std::wstring user_not_read;
 extern const std::wstring user_not_added;
 
-Scenario operator+(Scenario steps, const Scenario& more);
-
-// Types the program directory, accepts the licence and installs the server
+// From the dialog as it opens, with the server kind chosen: installs that
 // kind into a directory that does not exist yet, up to the success message.
 Scenario install_application(const std::wstring& program_directory);
 // Presses the install button again ("Aktualizacja") over the same directory.
@@ -29,5 +27,3 @@ Step ask_sixty_four_bit(int answer);
 Step acknowledge(const std::wstring& text);
 // A Firebird error box of the client layer: no owner, "Firebird: <call>".
 Step firebird_error(const std::wstring& call, const std::wstring& text);
-// Closes the installer, which must end with exit code 0.
-Scenario close_installer();

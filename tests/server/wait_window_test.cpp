@@ -10,6 +10,7 @@
 
 #include "common/message_box_recorder.h"
 #include "common/setup_resources.h"
+#include "common/window_prop_view.h"
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
 #include "shell/window_props.h"
@@ -47,14 +48,6 @@ protected:
         release_window_prop_table();
     }
 
-    static std::vector<std::pair<HWND, void*>> triples()
-    {
-        std::vector<std::pair<HWND, void*>> result;
-        const auto* items = window_prop_table.as<const WindowPropTriple>();
-        for (uint32_t i = 0; i < my_count(window_prop_table); ++i)
-            result.emplace_back(items[i].window, items[i].value);
-        return result;
-    }
     std::vector<std::pair<HWND, void*>> dialog_only() { return {{dialog.window, &dialog}}; }
 
     MessageBoxRecorder boxes;
@@ -88,7 +81,8 @@ TEST_F(WaitWindowTest, OpensOverTheDialogWithItsCaptionAndOneLine)
     EXPECT_TRUE(IsWindowVisible(record.window));
     EXPECT_EQ(text_of(record.window), L"Zaczekaj ...");
     EXPECT_EQ(GetWindowLongW(record.window, GWL_STYLE) & WS_SYSMENU, 0) << "no close box";
-    EXPECT_EQ(triples(), (std::vector<std::pair<HWND, void*>>{{dialog.window, &dialog}, {record.window, &record}}));
+    EXPECT_EQ(window_prop_pairs(),
+              (std::vector<std::pair<HWND, void*>>{{dialog.window, &dialog}, {record.window, &record}}));
     EXPECT_EQ(line(record.window, IDC_WAIT_LINE), L"");
 
     wait_window_set_line(record, L"Próba połączenia z serwerem Firebird ...");
@@ -101,7 +95,7 @@ TEST_F(WaitWindowTest, OpensOverTheDialogWithItsCaptionAndOneLine)
     wait_window_close(record);
     EXPECT_EQ(record.window, nullptr);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(triples(), dialog_only());
+    EXPECT_EQ(window_prop_pairs(), dialog_only());
     wait_window_set_line(record, L"x"); // closed: no effect
     wait_window_close(record);
     EXPECT_TRUE(boxes.boxes.empty());
@@ -128,20 +122,20 @@ TEST_F(WaitWindowTest, OnlyAutoDestroyClosesTheWindowWhenTheRecordEnds)
         ASSERT_NE(window, nullptr);
     }
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(triples(), dialog_only());
+    EXPECT_EQ(window_prop_pairs(), dialog_only());
 
     WaitWindow record;
     wait_window_open(record, dialog.window);
     ASSERT_NE(record.window, nullptr);
     wait_window_destroy(record); // what the record's end runs
     EXPECT_TRUE(IsWindow(record.window));
-    EXPECT_EQ(triples().size(), 2u);
+    EXPECT_EQ(window_prop_pairs().size(), 2u);
     record.auto_destroy = 1;
     window = record.window;
     wait_window_destroy(record);
     EXPECT_EQ(record.window, nullptr);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(triples(), dialog_only());
+    EXPECT_EQ(window_prop_pairs(), dialog_only());
 }
 
 TEST_F(WaitWindowTest, AWindowThatCannotBeMadeLeavesTheRecordEmpty)
@@ -152,7 +146,7 @@ TEST_F(WaitWindowTest, AWindowThatCannotBeMadeLeavesTheRecordEmpty)
     EXPECT_EQ(record.window, nullptr);
     wait_window_set_line(record, L"Próba połączenia z serwerem Firebird ...");
     wait_window_close(record);
-    EXPECT_EQ(triples(), dialog_only());
+    EXPECT_EQ(window_prop_pairs(), dialog_only());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

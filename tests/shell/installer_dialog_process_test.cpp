@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_scenarios.h"
 #include "common/process_driver.h"
 #include "common/scenario.h"
 #include "common/setup_resources.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr DWORD patience_ms = 30000;
-const std::wstring caption = L"Instalator Velkaris - Zodov a Zaded";
 const std::wstring title =
     L"Instalator programu: Velkaris - Zodov a Zaded (wersja: 38.6 z dnia: 06-01-2019)";
 constexpr int server_fields[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL, IDC_SERVER_DIR};
@@ -29,12 +29,6 @@ Scenario server_fields_are(bool shown)
     Scenario steps;
     for (int id : server_fields)
         steps.push_back(shown ? expect_shown(id) : expect_hidden(id));
-    return steps;
-}
-
-Scenario operator+(Scenario steps, const Scenario& more)
-{
-    steps.insert(steps.end(), more.begin(), more.end());
     return steps;
 }
 
@@ -233,7 +227,7 @@ TEST_F(InstallerDialogProcess, ALicenceThatCannotBeShownEndsTheInstallerAfterIts
         DrivenProcess installer(c.executable);
         ASSERT_TRUE(installer.started());
         // Answering the box is all the user does; the dialog never comes up.
-        expect_played(installer, {expect_box(caption, c.message, {IDOK}, IDOK, BoxOwner::dialog), expect_exit(0)});
+        expect_played(installer, {owned_box(c.message, {IDOK}, IDOK), expect_exit(0)});
     }
 }
 

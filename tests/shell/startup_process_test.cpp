@@ -1,20 +1,20 @@
 // Start-up against real processes and real named mutexes.
 #include <gtest/gtest.h>
 
+#include "common/expected_texts.h"
 #include "common/process_driver.h"
 #include "support/scoped.h"
 
 namespace {
 
 constexpr DWORD patience_ms = 30000;
-const std::wstring main_caption = L"Instalator Velkaris - Zodov a Zaded";
 
 // Waits for the one box a refused start shows, checks it and answers it.
 void expect_refusal(DrivenProcess& installer, const std::wstring& text)
 {
     auto box = wait_for_message_box(installer.id(), patience_ms);
     ASSERT_TRUE(box) << "no message box";
-    EXPECT_EQ(box->caption, main_caption);
+    EXPECT_EQ(box->caption, expected_texts::installer_caption);
     EXPECT_EQ(box->text, text);
     EXPECT_EQ(box->buttons, std::vector<int>{IDOK});
     EXPECT_EQ(GetWindow(box->window, GW_OWNER), nullptr) << "refusals have no owner window";

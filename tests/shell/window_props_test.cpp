@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/message_box_recorder.h"
+#include "common/window_prop_view.h"
 
 namespace {
 
@@ -17,15 +18,6 @@ class WindowProps : public testing::Test {
 protected:
     void SetUp() override { release_window_prop_table(); }
     void TearDown() override { release_window_prop_table(); }
-
-    static std::vector<std::pair<HWND, void*>> triples()
-    {
-        std::vector<std::pair<HWND, void*>> result;
-        const auto* items = window_prop_table.as<const WindowPropTriple>();
-        for (uint32_t i = 0; i < my_count(window_prop_table); ++i)
-            result.emplace_back(items[i].window, items[i].value);
-        return result;
-    }
 
     MessageBoxRecorder boxes;
 };
@@ -64,7 +56,7 @@ TEST_F(WindowProps, UnknownNamesAreRefusedWithTheOperationsCaption)
         EXPECT_EQ(box.owner, nullptr);
         EXPECT_TRUE(box.ansi);
     }
-    EXPECT_EQ(triples(), (std::vector<std::pair<HWND, void*>>{{fake_window(1), object(10)}}));
+    EXPECT_EQ(window_prop_pairs(), (std::vector<std::pair<HWND, void*>>{{fake_window(1), object(10)}}));
 }
 
 TEST_F(WindowProps, KnownButUnusedNamesAreSilent)
@@ -98,7 +90,7 @@ TEST_F(WindowProps, RemovingOneWindowsTripleKeepsTheOthersInOrder)
     for (uintptr_t w : {1, 2, 3})
         ASSERT_EQ(MySetProp(fake_window(w), "MyProp", object(10 * w)), 1);
     EXPECT_EQ(MyRemoveProp(fake_window(2), "MyProp"), object(20));
-    EXPECT_EQ(triples(), (std::vector<std::pair<HWND, void*>>{{fake_window(1), object(10)},
+    EXPECT_EQ(window_prop_pairs(), (std::vector<std::pair<HWND, void*>>{{fake_window(1), object(10)},
                                                               {fake_window(3), object(30)}}));
     EXPECT_EQ(MyGetProp(fake_window(3), "MyProp"), object(30));
     EXPECT_EQ(MyGetProp(fake_window(2), "MyProp"), nullptr);

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <string>
 
+#include "common/registry_view.h"
 #include "firebird/fb_client_api.h"
 #include "firebird_registry.h"
 #include "install/firebird_instance.h"
@@ -19,25 +20,7 @@
 
 namespace {
 
-// Whether HKLM\<path> exists in the view.
-bool key_exists(const wchar_t* path, REGSAM view)
-{
-    ScopedKey key;
-    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | view, key.out()) == ERROR_SUCCESS;
-}
-
-std::wstring katalog_in(const wchar_t* path, REGSAM view)
-{
-    ScopedKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | view, key.out()) != ERROR_SUCCESS)
-        return L"(no key)";
-    wchar_t text[600] = {};
-    DWORD bytes = sizeof text - sizeof(wchar_t);
-    if (RegQueryValueExW(key.get(), L"Katalog", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes) !=
-        ERROR_SUCCESS)
-        return L"(no value)";
-    return text;
-}
+std::wstring katalog_in(const wchar_t* path, REGSAM view) { return value_text(path, L"Katalog", view); }
 
 void delete_record_in(REGSAM view)
 {

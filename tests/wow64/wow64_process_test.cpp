@@ -5,13 +5,10 @@
 // through a client library that fits the installer (for the 64-bit server,
 // the 32-bit client it keeps in WOW64\).
 #include <windows.h>
-#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,13 +16,12 @@
 #include "common/expected_texts.h"
 #include "common/patient_play.h"
 #include "common/process_driver.h"
+#include "common/registry_view.h"
 #include "common/scratch_directory.h"
 #include "firebird_registry.h"
-#include "install/install_record.h"
-#include "install/shortcuts.h"
 #include "resources/dialog_ids.h"
+#include "server_installation.h"
 #include "server_setup_scenarios.h"
-#include "support/scoped.h"
 
 namespace {
 
@@ -36,63 +32,14 @@ namespace fs = std::filesystem;
 // the machine is shared: a step may wait this long for the installer.
 constexpr DWORD patience_ms = 10 * 60 * 1000;
 
-const std::vector<int> yes_no = {IDYES, IDNO};
-
-Step owned_box(const std::wstring& text, std::vector<int> buttons, int answer)
-{
-    return expect_box(main_caption_text, text, std::move(buttons), answer, BoxOwner::dialog);
-}
-
-void play(DrivenProcess& installer, const Scenario& steps)
+void expect_played(DrivenProcess& installer, const Scenario& steps)
 {
     const ScenarioRun run = play_patiently(installer, steps, patience_ms);
     EXPECT_TRUE(run.passed) << run.report();
 }
 
 // HKLM\<path>'s "Katalog" as the 64-bit side of the system reads it.
-std::wstring katalog_seen_from_64bit(const wchar_t* path)
-{
-    ScopedKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.out()) != ERROR_SUCCESS)
-        return L"(no key)";
-    wchar_t text[600] = {};
-    DWORD bytes = sizeof text - sizeof(wchar_t);
-    if (RegQueryValueExW(key.get(), L"Katalog", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes) !=
-        ERROR_SUCCESS)
-        return L"(no value)";
-    return text;
-}
-
-std::string utf8(const std::wstring& text)
-{
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(size_t(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), result.data(), bytes, nullptr, nullptr);
-    return result;
-}
-
-std::vector<std::string> lines_of(const std::wstring& path)
-{
-    std::ifstream in{fs::path(path), std::ios::binary};
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string bytes_of(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_text(const std::wstring& path, const std::string& text)
-{
-    std::ofstream(fs::path(path), std::ios::binary | std::ios::trunc) << text;
-}
+std::wstring katalog_seen_from_64bit(const wchar_t* path) { return value_text(path, L"Katalog", KEY_WOW64_64KEY); }
 
 std::wstring double_library(const wchar_t* variant)
 {
@@ -104,25 +51,17 @@ protected:
     void SetUp() override
     {
         CoInitialize(nullptr);
-        clean_system();
+        clean_server_installation();
         scratch = fresh_scratch_directory(L"wow64-process");
-        program = scratch + L"\\PROGRAM";
-        CharUpperW(program.data()); // the field turns what is typed into capitals
+        program = as_typed(scratch + L"\\PROGRAM");
     }
     void TearDown() override
     {
         for (const wchar_t* name : {L"VELKARIS_FIREBIRD_SETUP_PLAN", L"FB_DOUBLE_RECORD"})
             SetEnvironmentVariableW(name, nullptr);
-        clean_system();
+        clean_server_installation();
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
-    }
-    static void clean_system()
-    {
-        delete_firebird_keys();
-        delete_install_record();
-        delete_shortcut(L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY);
-        delete_shortcut(program_group_name, nullptr, CSIDL_COMMON_PROGRAMS);
     }
 
     std::wstring scratch, program;
@@ -133,10 +72,8 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE);
         ASSERT_TRUE(installer.started());
-        play(installer, {type(IDC_INSTALL_DIR, program), select_row(IDC_INSTALL_TYPE, 2), tick(IDC_LICENCE_ACCEPTED),
-                         press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-                         owned_box(test_question, yes_no, IDYES), owned_box(success_both, {IDOK}, IDOK),
-                         expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), press(IDC_CLOSE_BUTTON), expect_exit(0)});
+        expect_played(installer, installation(program, test_kind) +
+                                     Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} + close_installer());
     }
     EXPECT_TRUE(fs::exists(fs::path(program) / L"velkaris.exe"));
     EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), program) << "the 32-bit view";
@@ -146,17 +83,11 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE);
         ASSERT_TRUE(installer.started());
-        play(installer,
-             {expect_text(IDC_INSTALL_DIR, program), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
-              expect_enabled(IDC_UNINSTALL_BUTTON), select_row(IDC_INSTALL_TYPE, 2), tick(IDC_LICENCE_ACCEPTED),
-              press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
-              owned_box(test_question, yes_no, IDYES), owned_box(existing_directory_question, yes_no, IDYES),
-              owned_box(success_both, {IDOK}, IDOK), press(IDC_UNINSTALL_BUTTON),
-              owned_box(removal_question, yes_no, IDYES),
-              expect_box(L"UWAGA !!!", database_question, yes_no, IDYES, BoxOwner::dialog),
-              expect_box(L"UWAGA !!!", database_confirmation, yes_no, IDYES, BoxOwner::dialog),
-              owned_box(removal_done, {IDOK}, IDOK), expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
-              press(IDC_CLOSE_BUTTON), expect_exit(0)});
+        expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, program),
+                                          expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
+                                          expect_enabled(IDC_UNINSTALL_BUTTON)} +
+                                     installation(program, test_kind, true) + removal({IDYES, IDYES}, removal_done) +
+                                     close_installer());
     }
     EXPECT_FALSE(fs::exists(program));
     EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), L"(no key)");
@@ -182,8 +113,9 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheIn
 
     DrivenProcess installer(VELKARIS_SETUP_EXE);
     ASSERT_TRUE(installer.started());
-    play(installer, install_application(program) +
-                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)});
+    expect_played(installer,
+                  install_application(program) +
+                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)});
 
     EXPECT_EQ(lines_of(setup_record), std::vector<std::string>{"FIRE64 " + utf8(server64)});
     std::wstring recorded;
@@ -197,9 +129,10 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheIn
     delete_firebird_keys();
     write_text(plan_file, "instance=" + utf8(server32) + "\nclient=" + utf8(double_library(L"complete")) +
                               "\nrecord=" + utf8(setup_record) + "\nclose_ms=100\n");
-    play(installer, update_application() +
-                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} +
-                        close_installer());
+    expect_played(installer,
+                  update_application() +
+                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} +
+                      close_installer());
 
     EXPECT_EQ(lines_of(setup_record),
               (std::vector<std::string>{"FIRE64 " + utf8(server64), "FIRE " + utf8(server32)}));
