@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <zlib.h>
 
-
 #include "support/installer_state.h"
 #include "support/resource_copy.h"
 
@@ -16,13 +15,6 @@ int find_raw_resource(PackedView& view, const wchar_t* name)
         return 0;
     view = {static_cast<const unsigned char*>(bytes), uint32_t(size)};
     return 1;
-}
-
-int load_raw_resource(MyArray& array, const wchar_t* name)
-{
-    if (!name || !module_instance)
-        return 0;
-    return copy_resource(module_instance, name, RT_RCDATA, array);
 }
 
 int unpack_resource(MyArray& output, const PackedView& packed)
@@ -48,11 +40,3 @@ int unpack_resource(MyArray& output, const PackedView& packed)
     return 0;
 }
 
-int unpack_resource(MyArray& output, const MyArray& packed)
-{
-    if (packed.byte_size == 0 || packed.element_size == 0) {
-        my_free(output);
-        return 0;
-    }
-    return unpack_resource(output, PackedView{packed.as<const unsigned char>(), my_count(packed)});
-}

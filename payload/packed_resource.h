@@ -24,12 +24,6 @@ struct PackedView {
 // resource cannot be found, loaded or locked.
 int find_raw_resource(PackedView& view, const wchar_t* name);
 
-// Copies the RT_RCDATA resource `name` of module_instance into `array`
-// (element size 1). 1 on success; an empty resource is a success with a blank
-// array. 0 when the name is null, no module is set (array untouched) or the
-// resource cannot be found, loaded or locked.
-int load_raw_resource(MyArray& array, const wchar_t* name);
-
 // Inflates a packed resource into `output`, which ends up holding exactly
 // the declared number of bytes, in one block that only the inflation writes.
 // 0, with `output` blank, for a packed resource of 4 bytes or fewer, a
@@ -37,6 +31,3 @@ int load_raw_resource(MyArray& array, const wchar_t* name);
 // length than declared.
 int unpack_resource(MyArray& output, const PackedView& packed);
 
-// The same for a packed resource held in an array; 0 also for an array
-// without bytes or element size.
-int unpack_resource(MyArray& output, const MyArray& packed);

@@ -20,26 +20,6 @@ void fill_with_old_data(MyArray& array)
     std::memset(array.items, 0x55, array.byte_size);
 }
 
-TEST(PackedResource, LoadCopiesTheResourceBytes)
-{
-    ModuleInstanceScope module(crafted_resources());
-    ASSERT_NE(crafted_resources(), nullptr);
-    MyArray raw;
-    fill_with_old_data(raw);
-    ASSERT_EQ(load_raw_resource(raw, L"GOOD"), 1);
-    EXPECT_EQ(raw.element_size, 1u);
-    ASSERT_GT(raw.byte_size, 6u);
-    const auto* bytes = raw.as<const unsigned char>();
-    EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24, int(sample_payload_size));
-    EXPECT_EQ(bytes[4], 0x78); // zlib header at the default level
-    EXPECT_EQ(bytes[5], 0x9C);
-
-    MyArray unpacked;
-    ASSERT_EQ(unpack_resource(unpacked, raw), 1);
-    EXPECT_EQ(unpacked.element_size, 1u);
-    EXPECT_EQ(bytes_of(unpacked), std::string(sample_payload));
-}
-
 TEST(PackedResource, FindGivesTheResourceBytesWhereTheModuleHoldsThem)
 {
     ModuleInstanceScope module(crafted_resources());
@@ -50,6 +30,11 @@ TEST(PackedResource, FindGivesTheResourceBytesWhereTheModuleHoldsThem)
     ASSERT_EQ(find_raw_resource(view, L"GOOD"), 1);
     EXPECT_EQ(view.bytes, held);
     EXPECT_EQ(view.size, SizeofResource(crafted_resources(), found));
+    ASSERT_GT(view.size, 6u);
+    const unsigned char* bytes = view.bytes;
+    EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24, int(sample_payload_size));
+    EXPECT_EQ(bytes[4], 0x78); // zlib header at the default level
+    EXPECT_EQ(bytes[5], 0x9C);
 
     MyArray unpacked;
     fill_with_old_data(unpacked);
@@ -79,46 +64,17 @@ TEST(PackedResource, FindFailsWithABlankViewWithoutNameModuleOrResource)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST(PackedResource, AnEmptyResourceLoadsBlankButDoesNotUnpack)
+TEST(PackedResource, AnEmptyResourceIsFoundButDoesNotUnpack)
 {
     ModuleInstanceScope module(crafted_resources());
-    MyArray raw;
-    fill_with_old_data(raw);
-    ASSERT_EQ(load_raw_resource(raw, L"EMPTY"), 1);
-    EXPECT_EQ(raw.items, nullptr);
-    EXPECT_EQ(raw.byte_size, 0u);
-
-    MyArray unpacked;
-    fill_with_old_data(unpacked);
-    EXPECT_EQ(unpack_resource(unpacked, raw), 0);
-    EXPECT_EQ(unpacked.items, nullptr);
-    EXPECT_EQ(unpacked.byte_size, 0u);
-
     PackedView view;
     ASSERT_EQ(find_raw_resource(view, L"EMPTY"), 1);
     EXPECT_EQ(view.size, 0u);
+    MyArray unpacked;
     fill_with_old_data(unpacked);
     EXPECT_EQ(unpack_resource(unpacked, view), 0);
     EXPECT_EQ(unpacked.items, nullptr);
-}
-
-TEST(PackedResource, LoadFailsForAMissingNameAndLeavesTheArrayAloneWithoutNameOrModule)
-{
-    MessageBoxRecorder recorder;
-    MyArray raw;
-    fill_with_old_data(raw);
-    {
-        ModuleInstanceScope module(crafted_resources());
-        EXPECT_EQ(load_raw_resource(raw, nullptr), 0);
-        EXPECT_EQ(raw.byte_size, 12u);
-        EXPECT_EQ(load_raw_resource(raw, L"NO_SUCH_RESOURCE"), 0);
-        EXPECT_EQ(raw.items, nullptr);
-    }
-    fill_with_old_data(raw);
-    ModuleInstanceScope no_module(nullptr);
-    EXPECT_EQ(load_raw_resource(raw, L"GOOD"), 0);
-    EXPECT_EQ(raw.byte_size, 12u);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_EQ(unpacked.byte_size, 0u);
 }
 
 struct UnpackCase {
@@ -132,23 +88,16 @@ TEST_P(UnpackCrafted, UnpacksExactlyTheDeclaredLengthOrNothing)
 {
     MessageBoxRecorder recorder;
     ModuleInstanceScope module(crafted_resources());
-    MyArray raw;
-    ASSERT_EQ(load_raw_resource(raw, GetParam().resource), 1);
-    MyArray unpacked;
-    fill_with_old_data(unpacked); // discarded whatever the outcome
-    ASSERT_EQ(unpack_resource(unpacked, raw), GetParam().result);
     PackedView view;
     ASSERT_EQ(find_raw_resource(view, GetParam().resource), 1);
-    MyArray in_place;
-    fill_with_old_data(in_place);
-    ASSERT_EQ(unpack_resource(in_place, view), GetParam().result);
-    for (const MyArray* output : {&unpacked, &in_place}) {
-        if (GetParam().result) {
-            EXPECT_EQ(bytes_of(*output), std::string(sample_payload));
-        } else {
-            EXPECT_EQ(output->items, nullptr);
-            EXPECT_EQ(output->byte_size, 0u);
-        }
+    MyArray unpacked;
+    fill_with_old_data(unpacked); // discarded whatever the outcome
+    ASSERT_EQ(unpack_resource(unpacked, view), GetParam().result);
+    if (GetParam().result) {
+        EXPECT_EQ(bytes_of(unpacked), std::string(sample_payload));
+    } else {
+        EXPECT_EQ(unpacked.items, nullptr);
+        EXPECT_EQ(unpacked.byte_size, 0u);
     }
     EXPECT_TRUE(recorder.boxes.empty());
 }
@@ -163,26 +112,22 @@ TEST(PackedResource, AnUnallocatableLengthShowsTheArrayMessageAndFails)
 {
     MessageBoxRecorder recorder;
     ModuleInstanceScope module(crafted_resources());
-    MyArray raw;
-    ASSERT_EQ(load_raw_resource(raw, L"HUGE_LENGTH"), 1);
+    PackedView view;
+    ASSERT_EQ(find_raw_resource(view, L"HUGE_LENGTH"), 1);
     MyArray unpacked;
-    EXPECT_EQ(unpack_resource(unpacked, raw), 0);
+    EXPECT_EQ(unpack_resource(unpacked, view), 0);
     EXPECT_EQ(unpacked.items, nullptr);
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text, L"Cannot allocate memory (my_malloc) !\nbytes = -1");
     EXPECT_EQ(recorder.boxes[0].caption, L"DWEX");
 }
 
-TEST(PackedResource, UnpackRejectsAPackedArrayWithoutBytesOrElementSize)
+TEST(PackedResource, UnpackRejectsAViewWithoutBytes)
 {
-    MyArray blank;
     MyArray unpacked;
-    EXPECT_EQ(unpack_resource(unpacked, blank), 0);
-
-    MyArray sized;
-    ASSERT_EQ(my_malloc(sized, 8, 1), 1);
-    sized.element_size = 0;
-    EXPECT_EQ(unpack_resource(unpacked, sized), 0);
+    fill_with_old_data(unpacked);
+    EXPECT_EQ(unpack_resource(unpacked, PackedView{}), 0);
+    EXPECT_EQ(unpacked.items, nullptr);
 }
 
 } // namespace

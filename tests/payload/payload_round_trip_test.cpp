@@ -35,11 +35,12 @@ TEST(PayloadRoundTrip, EveryResourceUnpacksToItsPayloadFile)
     ModuleInstanceScope module(setup_resources());
     ASSERT_NE(setup_resources(), nullptr);
     for (const PayloadItem& item : payload_catalogue) {
-        MyArray raw, unpacked;
-        ASSERT_EQ(load_raw_resource(raw, item.resource_w), 1) << item.resource;
-        ASSERT_GT(raw.byte_size, 6u) << item.resource;
-        EXPECT_EQ(raw.as<unsigned char>()[4], 0x78) << item.resource; // compress at the default level
-        EXPECT_EQ(raw.as<unsigned char>()[5], 0x9C) << item.resource;
+        PackedView raw;
+        ASSERT_EQ(find_raw_resource(raw, item.resource_w), 1) << item.resource;
+        ASSERT_GT(raw.size, 6u) << item.resource;
+        EXPECT_EQ(raw.bytes[4], 0x78) << item.resource; // compress at the default level
+        EXPECT_EQ(raw.bytes[5], 0x9C) << item.resource;
+        MyArray unpacked;
         ASSERT_EQ(unpack_resource(unpacked, raw), 1) << item.resource;
         const std::string file = payload_file(item);
         EXPECT_TRUE(std::string(unpacked.as<const char>(), unpacked.byte_size) == file)

@@ -45,9 +45,10 @@ void expect_played(DrivenProcess& installer, const Scenario& steps, ScenarioRun*
 std::wstring licence_text()
 {
     module_instance = setup_resources();
-    MyArray packed, bytes, wide;
+    PackedView packed;
+    MyArray bytes, wide;
     const char terminator = 0;
-    if (!load_raw_resource(packed, L"LICENCJA") || !unpack_resource(bytes, packed) ||
+    if (!find_raw_resource(packed, L"LICENCJA") || !unpack_resource(bytes, packed) ||
         !my_append(bytes, &terminator, 1) || !to_wide(wide, bytes.as<const char>()))
         return {};
     return wide.as<const wchar_t>();
