@@ -5,6 +5,10 @@
 // failure. Paths are relative to the program directory.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "payload/catalogue.h"
 
 inline constexpr const wchar_t* files_before_database[] = {
@@ -25,21 +29,16 @@ namespace removal_detail {
 template <size_t N> constexpr size_t longest_in(const wchar_t* const (&list)[N])
 {
     size_t longest = 0;
-    for (const wchar_t* file : list)
-        if (payload_name_length(file) > longest)
-            longest = payload_name_length(file);
+    for (std::wstring_view file : list)
+        longest = std::max(longest, file.size());
     return longest;
 }
 
-template <size_t N> constexpr int covered_by(const PayloadItem& item, const wchar_t* const (&list)[N])
+template <size_t N> constexpr bool covered_by(const PayloadItem& item, const wchar_t* const (&list)[N])
 {
-    for (const wchar_t* file : list)
-        if (payload_named_by(item, file))
-            return 1;
-    return 0;
+    return std::any_of(std::begin(list), std::end(list),
+                       [&item](const wchar_t* file) { return payload_named_by(item, file); });
 }
-
-constexpr size_t larger(size_t a, size_t b) { return a > b ? a : b; }
 
 } // namespace removal_detail
 
@@ -47,8 +46,8 @@ constexpr size_t larger(size_t a, size_t b) { return a > b ? a : b; }
 constexpr size_t longest_removed_path()
 {
     using namespace removal_detail;
-    return larger(larger(payload_name_length(company_database), longest_in(files_before_database)),
-                  larger(longest_in(files_after_database), longest_in(files_always_deleted)));
+    return std::max({std::wstring_view(company_database).size(), longest_in(files_before_database),
+                     longest_in(files_after_database), longest_in(files_always_deleted)});
 }
 
 // 1 when removal deletes the row's file.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "support/install_type.h"
 
@@ -92,35 +93,23 @@ constexpr int payload_installed(const PayloadItem& item)
     return (item.taken_by & (TAKEN_BY_TEST | TAKEN_BY_SERVER | TAKEN_BY_CLIENT)) != 0;
 }
 
-constexpr size_t payload_name_length(const wchar_t* name)
-{
-    size_t length = 0;
-    while (name[length])
-        ++length;
-    return length;
-}
-
-// The row's path inside the program directory: "intl\fbintl.dll", "velkaris.exe".
+// The row's path inside the program directory: "intl\\fbintl.dll", "velkaris.exe".
 constexpr size_t payload_relative_length(const PayloadItem& item)
 {
-    const size_t subdirectory = payload_name_length(item.subdirectory_w);
-    return (subdirectory ? subdirectory + 1 : 0) + payload_name_length(item.file_name_w);
+    const size_t subdirectory = std::wstring_view(item.subdirectory_w).size();
+    return (subdirectory ? subdirectory + 1 : 0) + std::wstring_view(item.file_name_w).size();
 }
 
 // 1 when `relative` (as above) names the row's file.
-constexpr int payload_named_by(const PayloadItem& item, const wchar_t* relative)
+constexpr int payload_named_by(const PayloadItem& item, std::wstring_view relative)
 {
-    const wchar_t* name = item.subdirectory_w;
-    if (*name) {
-        while (*name && *relative == *name)
-            ++name, ++relative;
-        if (*name || *relative++ != L'\\')
+    const std::wstring_view subdirectory = item.subdirectory_w;
+    if (!subdirectory.empty()) {
+        if (!relative.starts_with(subdirectory) || relative.substr(subdirectory.size(), 1) != L"\\")
             return 0;
+        relative.remove_prefix(subdirectory.size() + 1);
     }
-    name = item.file_name_w;
-    while (*name && *relative == *name)
-        ++name, ++relative;
-    return !*name && !*relative;
+    return relative == item.file_name_w;
 }
 
 // The longest path, in characters, of a file the installer writes into the
