@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # The benchmarks, on the full-size demonstration payload. For the win64 build
 # (build/bench: the win64 preset with VELKARIS_DEMO_PAYLOAD=full), under Wine:
+#   - the peer: the same payload files in an NSIS installer of the same
+#     format (x86_64, zlib, one stream per file, silent), made here with
+#     makensis, installed into a fresh folder, best of 5, less an empty NSIS
+#     installer's run: its extraction;
 #   - extract_bench: the installer's extraction of every payload row against
 #     the floor of the payload's format (zlib's uncompress and one WriteFile
-#     per file), and the installer's peak private bytes against the bound of
-#     its design;
+#     per file) and against the peer, and the installer's peak private bytes
+#     above the figure before, for the payload and for a generated 512 MiB
+#     row;
 #   - install_bench: whole installations of the test and the server kind and
 #     their removals, worked through the window by the tests' driver.
 # For the shipped win32 build (build/bench32, optimised as shipped) the
@@ -19,16 +24,65 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
 ensure_packages
+install_missing nsis
 
 wine_path() { local p; p=$(realpath "$1"); printf 'Z:%s' "${p//\//\\}"; }
 
-# extraction <build folder> <runner...>: the extraction benchmark of a build.
+# extraction <build folder> <peer seconds> <runner...>: the extraction
+# benchmark of a build.
 extraction() {
-    local build=$1 work="$1/bench-work"
-    shift
+    local build=$1 peer=$2 work="$1/bench-work"
+    shift 2
     rm -rf "$work" && mkdir -p "$work"
-    "$@" "$build/bench/extract_bench.exe" "$(wine_path "$build/velkaris-setup.exe")" "$(wine_path "$work")"
+    "$@" "$build/bench/extract_bench.exe" "$(wine_path "$build/velkaris-setup.exe")" "$(wine_path "$work")" \
+        "$(wine_path "$build/bench/bench_large_row.dll")" "$peer"
     rm -rf "$work"
+}
+
+# nsis_script <output> [payload folder]: a silent x86_64 NSIS installer of
+# every file in the folder (none without one), zlib, one stream per file.
+nsis_script() {
+    echo 'Target amd64-unicode'
+    echo 'SetCompressor /FINAL zlib'
+    echo 'SilentInstall silent'
+    echo 'RequestExecutionLevel user'
+    echo "OutFile \"$1\""
+    echo 'InstallDir "$TEMP\peer"'
+    echo 'Section'
+    echo 'SetOutPath "$INSTDIR"'
+    if [ -n "${2:-}" ]; then
+        for f in "$2"/*; do echo "File \"$f\""; done
+    fi
+    echo 'SectionEnd'
+}
+
+# best_of_5 <installer.exe> <folder>: the shortest of five silent installs
+# into the fresh folder, in seconds of wall time.
+best_of_5() {
+    local best="" start end
+    for _ in 1 2 3 4 5; do
+        rm -rf "$2"
+        start=$(date +%s.%N)
+        wine64 "$1" /S /D="$(wine_path "$(dirname "$2")")\\$(basename "$2")"
+        end=$(date +%s.%N)
+        best=$(echo "$start $end ${best:-1e9}" | awk '{ d = $2 - $1; print (d < $3 ? d : $3) }')
+    done
+    rm -rf "$2"
+    echo "$best"
+}
+
+# peer_extraction <build folder>: the NSIS peer's extraction, in seconds.
+peer_extraction() {
+    local peer="$1/nsis-peer"
+    rm -rf "$peer" && mkdir -p "$peer"
+    nsis_script "$peer/full.exe" "$1/payload/demo-full" > "$peer/full.nsi"
+    nsis_script "$peer/empty.exe" > "$peer/empty.nsi"
+    makensis -V1 "$peer/full.nsi" >/dev/null && makensis -V1 "$peer/empty.nsi" >/dev/null
+    local full empty
+    full=$(best_of_5 "$peer/full.exe" "$peer/installed")
+    empty=$(best_of_5 "$peer/empty.exe" "$peer/installed")
+    echo "NSIS peer, silent install, best of 5: full $full s, empty $empty s" >&2
+    echo "$full $empty" | awk '{ printf "%.3f", $1 - $2 }'
 }
 
 echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet HEAD 2>/dev/null || echo ' (with changes)')," \
@@ -36,7 +90,7 @@ echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff
 
 build=build/bench
 cmake --preset win64 -B "$build" -DVELKARIS_DEMO_PAYLOAD=full >/dev/null
-cmake --build "$build" -j2 --target velkaris-setup extract_bench install_bench >/dev/null
+cmake --build "$build" -j2 --target velkaris-setup extract_bench bench_large_row install_bench >/dev/null
 
 ensure_display
 wine_env
@@ -46,7 +100,10 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; stop_display' EXIT
 
 echo
 echo "== win64 build =="
-extraction "$build" wine64
+grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /processor: /'
+peer=$(peer_extraction "$build")
+echo "NSIS peer's extraction (full less empty): $peer s"
+extraction "$build" "$peer" wine64
 # Wine's note on the volume label of Z: is no figure.
 wine64 "$build/bench/install_bench.exe" 2> >(grep -v 'FS volume label' >&2)
 
@@ -65,5 +122,5 @@ fi
 build32=build/bench32
 cmake -S . -B "$build32" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
       -DVELKARIS_TESTS=ON -DVELKARIS_DEMO_PAYLOAD=full >/dev/null
-cmake --build "$build32" -j2 --target velkaris-setup extract_bench >/dev/null
-extraction "$build32" "${runner[@]}"
+cmake --build "$build32" -j2 --target velkaris-setup extract_bench bench_large_row >/dev/null
+extraction "$build32" 0 "${runner[@]}"

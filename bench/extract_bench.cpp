@@ -2,15 +2,17 @@
 // row, the installer's own extract_payload is timed against the least that
 // any extractor of this payload must do: zlib's uncompress of the same packed
 // resource bytes into a buffer allocated beforehand, then one WriteFile of
-// the result to a fresh file. A third contender is the floor with the one
-// thing the installer's design adds, a fresh block for each file, which
-// splits the gap into that block's cost and the rest. All run in this
-// process into fresh directories side by side, the rounds rotating which
-// goes first; the best round of each counts. Before that, one extraction on
-// its own gives the installer's peak private bytes, against the bound the
-// design allows: the largest file unpacked plus its packed copy.
+// the result to a fresh file. A third contender is the floor with a fresh
+// block for each file, as the installer once unpacked, which shows what
+// first-touched pages cost here. All run in this process into fresh
+// directories side by side, the rounds rotating which goes first; the best
+// round of each counts. The FlushFileBuffers that firma.fdb gets is timed on
+// its own and left out of the ratios, since neither the floor nor the NSIS
+// peer flushes. Before that, one extraction on its own gives the installer's
+// peak private bytes above the figure before it, and so does one of a
+// generated row of 512 MiB, to show that the peak does not follow the file.
 //
-//   extract_bench <velkaris-setup.exe> <empty work folder>
+//   extract_bench <velkaris-setup.exe> <empty work folder> <large row library> [<peer's extraction, s>]
 #include <windows.h>
 #include <zlib.h>
 
@@ -32,7 +34,8 @@ namespace {
 
 constexpr int rounds = 5;
 constexpr double extraction_target = 1.15;     // times the floor
-constexpr uint64_t memory_slack = 8'000'000;   // bytes above the largest file and its packed copy
+constexpr double peer_target = 0.8;            // times the NSIS peer's extraction
+constexpr uint64_t memory_slack = 8'000'000;   // bytes above the private bytes before extraction
 constexpr double megabyte = 1e6;
 
 struct Row {
@@ -80,11 +83,18 @@ void aim_installer_at(const std::wstring& target)
     SetCurrentDirectoryW(target.c_str());
 }
 
+// As the installer and its server step call it for the row.
+int extract_options(const PayloadItem& item)
+{
+    return ((item.flags & PAYLOAD_SETUP_PROGRAM) ? extract_explicit_path : 0) |
+           ((item.flags & PAYLOAD_KEEP_EXISTING) ? extract_keep_existing : 0);
+}
+
 bool extract_all()
 {
     for (const PayloadItem& item : payload_catalogue)
-        if (!extract_payload(nullptr, item.resource_w, item.file_name_w, item.subdirectory_w,
-                             (item.flags & PAYLOAD_SETUP_PROGRAM) != 0))
+        if (extract_payload(nullptr, item.resource_w, item.file_name_w, item.subdirectory_w, extract_options(item)) !=
+            extract_written)
             return false;
     return true;
 }
@@ -215,12 +225,90 @@ void fresh_folder(const std::wstring& path, const std::wstring& work)
 
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
+// The private bytes before and at the peak of one run of `work`.
+struct MemoryUse {
+    uint64_t before = 0, peak = 0;
+    bool within_slack() const { return peak <= before + memory_slack; }
+};
+
+template <typename Work> bool measure_memory(MemoryUse& use, Work work)
+{
+    PeakPrivateBytes peak;
+    use.before = process_memory().private_bytes;
+    const bool done = work();
+    use.peak = std::max(peak.peak(), use.before);
+    return done;
+}
+
+// The flush of firma.fdb: its row put in place flushed, as the installer
+// does, against the same put in place without the flush; best of the rounds.
+double firma_flush_seconds(const std::wstring& work)
+{
+    const PayloadItem* firma = nullptr;
+    for (const PayloadItem& item : payload_catalogue)
+        if (item.flags & PAYLOAD_KEEP_EXISTING)
+            firma = &item;
+    Cost with_flush, without_flush;
+    const std::wstring folder = work + L"\\firma";
+    for (int round = 0; round < rounds; ++round) {
+        for (const int options : {extract_keep_existing, 0}) {
+            fresh_folder(folder, work);
+            aim_installer_at(folder);
+            const Meter meter;
+            if (extract_payload(nullptr, firma->resource_w, firma->file_name_w, firma->subdirectory_w, options) !=
+                extract_written)
+                return -1;
+            (options ? with_flush : without_flush).keep_best(meter.cost());
+        }
+    }
+    remove_folder(folder, work);
+    return std::max(0.0, with_flush.wall - without_flush.wall);
+}
+
+// One extraction of the generated row of the library at `path`.
+bool large_row(const wchar_t* path, const std::wstring& work)
+{
+    ScopedModule module(LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    const HINSTANCE previous = module_instance;
+    module_instance = module.get();
+    PackedView packed;
+    if (!module_instance || !find_raw_resource(packed, L"LARGE_ROW")) {
+        std::fwprintf(stderr, L"no LARGE_ROW in %ls\n", path);
+        module_instance = previous;
+        return false;
+    }
+    const std::wstring folder = work + L"\\large";
+    fresh_folder(folder, work);
+    aim_installer_at(folder);
+    MemoryUse use;
+    const Meter meter;
+    const bool done =
+        measure_memory(use, [] { return extract_payload(nullptr, L"LARGE_ROW", L"duzy.bin", nullptr, 0) == extract_written; });
+    const Cost cost = meter.cost();
+    const uint64_t size = file_size(folder + L"\\duzy.bin");
+    remove_folder(folder, work);
+    module_instance = previous;
+    if (!done || size != declared_length(packed)) {
+        std::fwprintf(stderr, L"the generated row was not extracted whole\n");
+        return false;
+    }
+    std::printf("a generated row of %.1f MB (%.1f MB packed), extracted once:\n", double(size) / megabyte,
+                double(packed.size) / megabyte);
+    std::printf("  time                                        %6.3f s  %6.3f s\n", cost.wall, cost.processor);
+    std::printf("  private bytes before                        %6.1f MB\n", double(use.before) / megabyte);
+    std::printf("  peak private bytes                          %6.1f MB  target <= %.1f MB: %s\n",
+                double(use.peak) / megabyte, double(use.before + memory_slack) / megabyte,
+                verdict(use.within_slack()));
+    return true;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) {
-        std::fwprintf(stderr, L"usage: extract_bench <velkaris-setup.exe> <work folder>\n");
+    if (argc != 4 && argc != 5) {
+        std::fwprintf(stderr, L"usage: extract_bench <velkaris-setup.exe> <work folder> <large row library> "
+                              L"[<peer's extraction, s>]\n");
         return 2;
     }
     // A plain view of the file, as Windows maps the running installer's own
@@ -236,6 +324,7 @@ int wmain(int argc, wchar_t** argv)
     }
     set_message_box_hook(report_box);
     const std::wstring work = argv[2];
+    const double peer = argc == 5 ? _wtof(argv[4]) : 0;
 
     uint64_t packed = 0, unpacked = 0;
     const Row* largest = &rows.front();
@@ -250,15 +339,10 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring memory_run = work + L"\\memory";
     fresh_folder(memory_run, work);
     aim_installer_at(memory_run);
-    const ProcessMemory before = process_memory();
-    uint64_t peak_private = 0;
-    {
-        PeakPrivateBytes peak;
-        if (!extract_all()) {
-            std::fwprintf(stderr, L"extraction failed\n");
-            return 1;
-        }
-        peak_private = peak.peak();
+    MemoryUse memory;
+    if (!measure_memory(memory, extract_all)) {
+        std::fwprintf(stderr, L"extraction failed\n");
+        return 1;
     }
     const ProcessMemory after = process_memory();
     remove_folder(memory_run, work);
@@ -291,32 +375,40 @@ int wmain(int argc, wchar_t** argv)
     }
     for (const std::wstring& folder : folders)
         remove_folder(folder, work);
+    const double flush = firma_flush_seconds(work);
+    if (flush < 0) {
+        std::fwprintf(stderr, L"the company database could not be extracted\n");
+        return 1;
+    }
 
-    const Cost& installer = best[by_installer];
     const Cost& floor = best[by_floor];
     const Cost& fresh_blocks = best[by_fresh_block_floor];
+    const Cost installer{best[by_installer].wall - flush, best[by_installer].processor};
     const Cost ratio{installer.wall / floor.wall, installer.processor / floor.processor};
-    const uint64_t bound = uint64_t(largest->unpacked_size) + largest->packed_size + memory_slack;
     std::printf("payload: %zu rows, %.1f MB packed, %.1f MB unpacked\n", rows.size(), double(packed) / megabyte,
                 double(unpacked) / megabyte);
     std::printf("extraction of every row, best of %d rounds       wall    processor\n", rounds);
-    std::printf("  installer (extract_payload)                 %6.3f s  %6.3f s\n", installer.wall,
+    std::printf("  installer (extract_payload)                 %6.3f s  %6.3f s\n", best[by_installer].wall,
+                best[by_installer].processor);
+    std::printf("    of it the flush of firma.fdb              %6.3f s\n", flush);
+    std::printf("  installer without that flush                %6.3f s  %6.3f s\n", installer.wall,
                 installer.processor);
     std::printf("  floor (uncompress, one WriteFile)           %6.3f s  %6.3f s\n", floor.wall, floor.processor);
     std::printf("  ratio installer / floor                     %6.2f    %6.2f    target <= %.2f: %s / %s\n",
                 ratio.wall, ratio.processor, extraction_target, verdict(ratio.wall <= extraction_target),
                 verdict(ratio.processor <= extraction_target));
+    if (peer > 0)
+        std::printf("  ratio installer / NSIS peer (%.3f s)        %6.2f              target <= %.2f: %s\n", peer,
+                    installer.wall / peer, peer_target, verdict(installer.wall <= peer_target * peer));
     std::printf("  floor with a fresh block for every file     %6.3f s  %6.3f s\n", fresh_blocks.wall,
                 fresh_blocks.processor);
-    std::printf("  ratio installer / that                      %6.2f    %6.2f\n", installer.wall / fresh_blocks.wall,
-                installer.processor / fresh_blocks.processor);
-    std::printf("memory of one extraction of every row:\n");
-    std::printf("  private bytes before                        %6.1f MB\n", double(before.private_bytes) / megabyte);
+    std::printf("memory of one extraction of every row (largest file %s, %.1f MB):\n", largest->item->resource,
+                double(largest->unpacked_size) / megabyte);
+    std::printf("  private bytes before                        %6.1f MB\n", double(memory.before) / megabyte);
     std::printf("  peak private bytes                          %6.1f MB  target <= %.1f MB: %s\n",
-                double(peak_private) / megabyte, double(bound) / megabyte, verdict(peak_private <= bound));
-    std::printf("    (largest file %s %.1f MB + its packed copy %.1f MB + 8 MB)\n", largest->item->resource,
-                double(largest->unpacked_size) / megabyte, double(largest->packed_size) / megabyte);
+                double(memory.peak) / megabyte, double(memory.before + memory_slack) / megabyte,
+                verdict(memory.within_slack()));
     std::printf("  peak working set                            %6.1f MB  (the resource pages read included)\n",
                 double(after.peak_working_set) / megabyte);
-    return 0;
+    return large_row(argv[3], work) ? 0 : 1;
 }

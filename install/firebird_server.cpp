@@ -106,7 +106,7 @@ int run_firebird_setup(HWND owner, int use_64bit)
         return 0;
     }
     // The extraction shows the wait cursor and puts the user's back.
-    if (!extract_payload(owner, row.resource_w, program, nullptr, 1)) {
+    if (!extract_payload(owner, row.resource_w, program, nullptr, extract_explicit_path)) {
         RemoveDirectoryW(directory);
         return 0;
     }

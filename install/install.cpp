@@ -177,7 +177,8 @@ int write_payload(HWND owner, UnwrittenFiles& unwritten)
             if (!program_path(existing, name) || path_exists(existing))
                 continue;
         }
-        const int extracted = extract_payload(owner, item.resource_w, item.file_name_w, item.subdirectory_w, 0);
+        const int extracted = extract_payload(owner, item.resource_w, item.file_name_w, item.subdirectory_w,
+                                              (item.flags & PAYLOAD_KEEP_EXISTING) ? extract_keep_existing : 0);
         if (!extracted)
             return 0;
         if (extracted == extract_not_written)

@@ -4,11 +4,14 @@
 #include <shlobj.h>
 
 #include <initializer_list>
+#include <iterator>
+#include <span>
 
 #include "install/install_record.h"
 #include "install/program_directory.h"
 #include "install/removal_list.h"
 #include "install/shortcuts.h"
+#include "payload/temporary_name.h"
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
 #include "support/format.h"
@@ -52,6 +55,23 @@ DatabaseOutcome remove_company_database(HWND owner)
     if (!DeleteFileW(path))
         return {0, 0};
     return {1, 1};
+}
+
+// Temporary files that a run ended part-way left beside the listed files.
+void delete_leftovers()
+{
+    auto delete_beside = [](const wchar_t* relative) {
+        wchar_t path[derived_path_capacity];
+        wchar_t temporary[derived_path_capacity + temporary_suffix_length];
+        if (program_path(path, relative) && temporary_path_for(temporary, std::size(temporary), path))
+            DeleteFileW(temporary);
+    };
+    delete_beside(company_database);
+    for (const auto& list : {std::span<const wchar_t* const>(files_before_database),
+                             std::span<const wchar_t* const>(files_after_database),
+                             std::span<const wchar_t* const>(files_always_deleted)})
+        for (const wchar_t* file : list)
+            delete_beside(file);
 }
 
 void remove_directory(const wchar_t* relative)
@@ -122,6 +142,7 @@ void run_uninstall(InstallerDialog& dialog)
         if (program_path(path, file))
             DeleteFileW(path);
     }
+    delete_leftovers();
     remove_directory(L"intl");
     remove_directory(L"udf");
     if (database.remove_directory)

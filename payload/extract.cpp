@@ -1,12 +1,11 @@
 #include "payload/extract.h"
 
 #include "payload/load_payload.h"
-#include "payload/output_file.h"
+#include "payload/staged_file.h"
 #include "support/format.h"
 #include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/path_exists.h"
-#include "support/wait_cursor.h"
 
 namespace {
 
@@ -14,42 +13,68 @@ constexpr size_t path_capacity = 1024;   // wide characters, zero included
 // Room for any path the extraction forms, so that no failure goes untold.
 constexpr size_t message_capacity = path_capacity + 64;
 
-int written(const MyArray& bytes, const wchar_t* path)
-{
-    return write_array_to_file(bytes, path) ? extract_written : extract_not_written;
-}
+// Writes each piece into the temporary file. After a failed write (or none
+// opened) it drops the rest, so that the stream is still checked to its end
+// and a damaged payload is told whether or not the disk took its file.
+class StagedSink final : public UnpackSink {
+public:
+    StagedSink(StagedFile& file, int opened) : file_(file), writing_(opened) {}
+    void take(const unsigned char* bytes, uint32_t size) override
+    {
+        if (writing_ && !file_.write(bytes, size)) {
+            writing_ = 0;
+            file_.discard(); // frees the disk at once
+        }
+    }
+    int all_written() const { return writing_; }
+
+private:
+    StagedFile& file_;
+    int writing_;
+};
 
 } // namespace
 
 int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_name,
-                    const wchar_t* subdirectory, int explicit_path)
+                    const wchar_t* subdirectory, int options)
 {
-    MyArray unpacked;
-    if (!load_payload(window, resource, unpacked))
-        return 0;
     WaitCursor cursor;
-    if (explicit_path)
-        return written(unpacked, file_name);
+    PackedView packed;
+    if (!find_payload(window, resource, packed, cursor))
+        return 0;
 
     // A path that does not fit is skipped like a target that cannot be
     // written: cutting it would write somewhere else.
     const wchar_t* install_dir = installer_state.install_dir;
     wchar_t path[path_capacity];
-    if (subdirectory && *subdirectory) {
+    int formed = 0;
+    if (options & extract_explicit_path) {
+        formed = format_text(path, L"%ls", file_name);
+    } else if (subdirectory && *subdirectory) {
         wchar_t directory[path_capacity];
-        if (!format_text(directory, L"%ls\\%ls", install_dir, subdirectory))
-            return extract_not_written;
-        if (!path_exists(directory) && !CreateDirectoryW(directory, nullptr)) {
-            cursor.restore();
-            wchar_t text[message_capacity];
-            if (format_text(text, L"Nie można utworzyć katalogu: %ls ...", directory))
-                show_warning(window, text);
-            return 0;
+        if (format_text(directory, L"%ls\\%ls", install_dir, subdirectory)) {
+            if (!path_exists(directory) && !CreateDirectoryW(directory, nullptr)) {
+                cursor.restore();
+                wchar_t text[message_capacity];
+                if (format_text(text, L"Nie można utworzyć katalogu: %ls ...", directory))
+                    show_warning(window, text);
+                return 0;
+            }
+            formed = format_text(path, L"%ls\\%ls\\%ls", install_dir, subdirectory, file_name);
         }
-        if (!format_text(path, L"%ls\\%ls\\%ls", install_dir, subdirectory, file_name))
-            return extract_not_written;
-    } else if (!format_text(path, L"%ls\\%ls", install_dir, file_name)) {
-        return extract_not_written;
+    } else {
+        formed = format_text(path, L"%ls\\%ls", install_dir, file_name);
     }
-    return written(unpacked, path);
+
+    StagedFile staged;
+    StagedSink sink(staged, formed && staged.open(path));
+    if (!unpack_streaming(packed, sink)) {
+        staged.discard();
+        warn_unpack_failed(window, resource, cursor);
+        return 0;
+    }
+    if (!sink.all_written())
+        return extract_not_written;
+    const int placed = (options & extract_keep_existing) ? staged.place_unless_present() : staged.replace_target();
+    return placed ? extract_written : extract_not_written;
 }

@@ -24,10 +24,29 @@ struct PackedView {
 // resource cannot be found, loaded or locked.
 int find_raw_resource(PackedView& view, const wchar_t* name);
 
-// Inflates a packed resource into `output`, which ends up holding exactly
-// the declared number of bytes, in one block that only the inflation writes.
-// 0, with `output` blank, for a packed resource of 4 bytes or fewer, a
-// declared length of 0, any zlib error or a stream that yields another
-// length than declared.
-int unpack_resource(MyArray& output, const PackedView& packed);
+// The unpacked length the resource declares; 0 for a resource of 4 bytes or
+// fewer or one that declares 0, neither of which can be unpacked.
+uint32_t declared_length(const PackedView& packed);
 
+// Takes the unpacked bytes piece by piece, in order.
+class UnpackSink {
+public:
+    virtual void take(const unsigned char* bytes, uint32_t size) = 0;
+
+protected:
+    ~UnpackSink() = default;
+};
+
+// Inflates the resource through one output buffer that every call reuses, so
+// memory does not grow with the file. A piece goes to the sink only while
+// the bytes so far stay within the declared length; the last piece only
+// once the stream has ended whole, checksum included. 1 when every check
+// held; 0 for an unusable header, a zlib error (Adler-32 included), another
+// length than declared or bytes after the stream. Not reentrant: the
+// installer unpacks on one thread.
+int unpack_streaming(const PackedView& packed, UnpackSink& sink);
+
+// Unpacks into `output`, which ends up holding exactly the declared number of
+// bytes. 0, with `output` blank, wherever unpack_streaming fails, or when
+// there is no memory.
+int unpack_resource(MyArray& output, const PackedView& packed);

@@ -24,6 +24,10 @@ const std::vector<ExpectedFile>& expected_files(InstallType kind);
 // client kinds, velkaris.cfg.
 std::set<std::wstring> expected_tree(InstallType kind);
 
+// The name of the file the installer writes in a target's stead before it
+// puts it in place: `target` with its mark appended.
+inline std::wstring temporary_beside(const std::wstring& target) { return target + L"~velkaris-setup.tmp"; }
+
 // velkaris.cfg as the server and client kinds write it: the application's
 // defaults, the two connection texts (in the ANSI code page) and the screen
 // field of the size the installer saw.

@@ -1,6 +1,7 @@
 #include "common/process_driver.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -156,6 +157,45 @@ std::optional<DWORD> DrivenProcess::wait_exit(DWORD timeout_ms)
     DWORD code = 0;
     GetExitCodeProcess(program(), &code);
     return code;
+}
+
+namespace {
+
+// A file named `name` or beginning with it in the listing of `pattern`
+// ("<path>*") that holds fewer than `whole_size` bytes.
+std::optional<std::wstring> short_file(const std::wstring& pattern, const std::wstring& name, uint64_t whole_size)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::optional<std::wstring> seen;
+    do {
+        const uint64_t size = uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
+        if (std::wstring_view(found.cFileName).starts_with(name) && size < whole_size)
+            seen = found.cFileName;
+    } while (!seen && FindNextFileW(search, &found));
+    FindClose(search);
+    return seen;
+}
+
+} // namespace
+
+std::optional<std::wstring> DrivenProcess::end_when_short(const std::wstring& path, uint64_t whole_size,
+                                                          DWORD timeout_ms)
+{
+    const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+    const std::wstring pattern = path + L"*";
+    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+    // Looked at as often as the machine allows: a large file is written in
+    // a fraction of a second.
+    while (running() && GetTickCount64() < deadline) {
+        if (auto seen = short_file(pattern, name, whole_size)) {
+            end_process(program());
+            return seen;
+        }
+    }
+    return std::nullopt;
 }
 
 HWND DrivenProcess::wait_for(bool (*accept)(HWND, const void*), const void* context, DWORD timeout_ms)

@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ public:
     bool running() const;
     // The program's exit code, or nothing when it has not ended in time.
     std::optional<DWORD> wait_exit(DWORD timeout_ms);
+
+    // Watches the file `path`, and any file beside it whose name begins with
+    // that name (one written in its stead), and ends the program at once
+    // (TerminateProcess, as a power cut would) the moment one of them is
+    // there and shorter than `whole_size` bytes. The name of the file seen
+    // so, or nothing when the program ended by itself or `timeout_ms` passed.
+    std::optional<std::wstring> end_when_short(const std::wstring& path, uint64_t whole_size, DWORD timeout_ms);
 
     // The first shown top-level dialog of the program holding `control_id`,
     // or null after the time.

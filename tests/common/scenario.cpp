@@ -104,6 +104,8 @@ private:
             return take_exit(step);
         case Kind::expect_no_box:
             return take_no_box(step);
+        case Kind::end_when_short:
+            return take_end_when_short(step);
         default:
             break;
         }
@@ -246,6 +248,17 @@ private:
         return no_unexpected_box();
     }
 
+    bool take_end_when_short(const Step& step)
+    {
+        note(L"watch " + quoted(step.text) + L" for fewer than " + std::to_wstring(uint32_t(step.number)) +
+             L" bytes");
+        const auto seen = program_.end_when_short(step.text, uint32_t(step.number), patience_ms);
+        if (!seen)
+            return fail(L"the program ended, or the time passed, before a short file was seen");
+        note(L"ended the program on seeing " + quoted(*seen) + L" short");
+        return true;
+    }
+
     bool take_exit(const Step& step)
     {
         const ULONGLONG deadline = GetTickCount64() + patience_ms;
@@ -273,6 +286,10 @@ Step press(int button) { return action(Kind::press, button); }
 Step key(int control, UINT virtual_key) { return action(Kind::key, control, {}, int(virtual_key)); }
 Step close_box() { return action(Kind::close_box, 0); }
 Step expect_exit(DWORD code) { return action(Kind::expect_exit, 0, {}, int(code)); }
+Step end_when_short(std::wstring path, uint32_t whole_size)
+{
+    return action(Kind::end_when_short, 0, std::move(path), int(whole_size));
+}
 Step expect_no_box(DWORD window_ms) { return action(Kind::expect_no_box, 0, {}, int(window_ms)); }
 Step expect_title(std::wstring title) { return action(Kind::expect_title, 0, std::move(title)); }
 Step expect_text(int control, std::wstring text) { return action(Kind::expect_text, control, std::move(text)); }

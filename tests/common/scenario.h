@@ -7,6 +7,7 @@
 // dialog, found by its "Zamknij" button the first time a step needs it.
 // An action waits until its control is usable; a check waits until the
 // control shows the expected state (both within state_wait_ms).
+// end_when_short ends the program part-way through writing a file.
 // expect_box waits for the next message box, compares caption, text,
 // buttons and owner, and answers it. expect_no_box watches a stated window
 // for boxes. expect_exit waits for the program to end. A message box that
@@ -38,7 +39,7 @@ enum class BoxOwner { any, dialog, none };
 struct Step {
     enum class Kind {
         type, select_row, tick, untick, press, key, close_box,             // actions
-        expect_box, expect_no_box, expect_exit,                             // waits
+        expect_box, expect_no_box, expect_exit, end_when_short,             // waits
         expect_title, expect_text, expect_shown, expect_hidden, expect_enabled,
         expect_disabled, expect_checked, expect_unchecked, expect_row,      // checks
         expect_focus,
@@ -65,6 +66,10 @@ Step expect_box(std::wstring caption, std::wstring text, std::vector<int> button
 // No message box turns up for the whole window.
 Step expect_no_box(DWORD window_ms);
 Step expect_exit(DWORD code);
+// Ends the program the moment the file `path`, or one beside it whose name
+// begins with that name, is seen shorter than `whole_size` bytes
+// (DrivenProcess::end_when_short); fails when that is never seen.
+Step end_when_short(std::wstring path, uint32_t whole_size);
 Step expect_title(std::wstring title);
 Step expect_text(int control, std::wstring text);
 Step expect_shown(int control);

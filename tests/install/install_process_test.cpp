@@ -292,6 +292,9 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
     write_text(file(L"firma.fdb"), "dane kadrowe firmy");
     write_text(file(L"demo.fdb"), "stara");
     write_text(file(L"_firmy.fdb"), "stara");
+    // What a run ended part-way left; the tree below shows it gone.
+    for (const wchar_t* name : {L"velkaris.exe", L"demo.fdb", L"lumora.dll"})
+        write_text(temporary_beside(file(name)), "urwany");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer,
@@ -303,6 +306,82 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
     EXPECT_TRUE(file_bytes(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
     EXPECT_TRUE(file_bytes(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER));
+}
+
+// ---- Runs ended or stopped part-way through a large file -------------------
+
+// A file of the installer variant whose rows have their release lengths.
+std::vector<char> full_payload_bytes(const wchar_t* resource)
+{
+    return file_bytes(fs::path(VELKARIS_FULL_PAYLOAD_FILES) / resource);
+}
+
+// The installation or update up to the last question answered; the closing
+// message is not waited for.
+Scenario until_writing(const std::wstring& directory, const InstallKind& kind, bool update)
+{
+    Scenario steps = installation(directory, kind, update);
+    steps.pop_back();
+    return steps;
+}
+
+// A power cut while firma.fdb is written: no cut company database stays, and
+// the next run writes it whole.
+TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeavesNoCutDatabase)
+{
+    const std::vector<char> whole = full_payload_bytes(L"FIRMA");
+    {
+        DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
+        expect_played(installer, until_writing(directory, test_kind, false) +
+                                     Scenario{end_when_short(file(L"firma.fdb"), uint32_t(whole.size()))});
+    }
+    if (exists(file(L"firma.fdb")))
+        EXPECT_TRUE(file_bytes(file(L"firma.fdb")) == whole) << "a cut company database";
+
+    DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
+    expect_played(installer, installed(directory, test_kind, false, success_both, true) + close_installer());
+    EXPECT_TRUE(file_bytes(file(L"firma.fdb")) == whole);
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_TEST));
+}
+
+// A power cut while an update writes velkaris.exe: the one installed stays
+// whole, so the installation is still found and can be removed.
+TEST_F(InstallProcess, AnUpdateEndedWhileTheApplicationIsWrittenLeavesTheOldOneWhole)
+{
+    const std::vector<char> whole = full_payload_bytes(L"EXE_VELK");
+    {
+        DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
+        expect_played(installer, installed(directory, client_kind) + close_installer());
+    }
+    ASSERT_TRUE(file_bytes(file(L"velkaris.exe")) == whole);
+    {
+        DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
+        expect_played(installer, until_writing(directory, client_kind, true) +
+                                     Scenario{end_when_short(file(L"velkaris.exe"), uint32_t(whole.size()))});
+    }
+    EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == whole) << "the installed application was cut";
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    expect_played(installer, Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                                 removal({}, removal_done) + close_installer());
+    EXPECT_FALSE(exists(directory)) << "what the ended run left is removed too";
+}
+
+// An update from a build with one byte flipped in the middle of the packed
+// velkaris.exe: the unpack message and the stop; the installed file stays
+// and nothing of the attempt is left.
+TEST_F(InstallProcess, ADamagedRowStopsTheUpdateAndLeavesTheInstalledFile)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installed(directory, client_kind) + close_installer());
+    }
+    DrivenProcess installer(VELKARIS_SETUP_CORRUPT_EXE, large_screen);
+    expect_played(installer, until_writing(directory, client_kind, true) +
+                                 Scenario{owned_box(L"Błąd podczas dekompresji zasobu: EXE_VELK ...", {IDOK}, IDOK)} +
+                                 close_installer());
+    EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK"));
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT));
 }
 
 TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)
@@ -355,6 +434,9 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
             database.reset(CreateFileW(file(L"firma.fdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
         EXPECT_EQ(bool(database), row.held_open);
+        // What a run ended part-way left; the tree below shows it gone.
+        for (const wchar_t* name : {L"velkaris.exe", L"firma.fdb", L"velkaris.cfg"})
+            write_text(temporary_beside(file(name)), "urwany");
         expect_played(installer, removal(row.answers, row.final_message));
         database.reset();
         expect_played(installer, close_installer());
@@ -570,6 +652,40 @@ protected:
                 << fs::path(expected.path).string();
         }
     }
+
+    // The drive's size in clusters of its own.
+    uint64_t drive_cluster()
+    {
+        DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
+        EXPECT_TRUE(GetDiskFreeSpaceW(drive.c_str(), &sectors_per_cluster, &bytes_per_sector, &free_clusters,
+                                      &clusters))
+            << "the test_drives fixture gives Wine the drive";
+        return uint64_t(sectors_per_cluster) * bytes_per_sector;
+    }
+
+    // Takes all but `room` bytes of the drive with a file of someone else's.
+    void fill_drive_leaving(uint64_t room)
+    {
+        const uint64_t cluster = drive_cluster();
+        ULARGE_INTEGER available{};
+        ASSERT_TRUE(GetDiskFreeSpaceExW(drive.c_str(), &available, nullptr, nullptr));
+        ASSERT_GE(available.QuadPart, room) << "the drive is too small for the installation";
+        ScopedFile taken(CreateFileW(taken_file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(taken);
+        const std::vector<char> zeros(size_t(cluster), 0);
+        for (uint64_t left = available.QuadPart - room; left > 0; left -= cluster) {
+            DWORD written = 0;
+            ASSERT_TRUE(WriteFile(taken.get(), zeros.data(), DWORD(cluster), &written, nullptr));
+        }
+        taken.reset();
+        ASSERT_TRUE(GetDiskFreeSpaceExW(drive.c_str(), &available, nullptr, nullptr));
+        ASSERT_EQ(available.QuadPart, room);
+    }
+
+    std::wstring taken_file() const { return drive + L"zajete.bin"; }
+
+    const std::wstring drive = VELKARIS_TEST_DRIVE L"\\";
 };
 
 TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
@@ -634,12 +750,8 @@ TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftC
 // with room again, writes it.
 TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt)
 {
-    const std::wstring drive = VELKARIS_TEST_DRIVE L"\\";
     directory = drive + L"KADRY";
-    DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
-    ASSERT_TRUE(GetDiskFreeSpaceW(drive.c_str(), &sectors_per_cluster, &bytes_per_sector, &free_clusters, &clusters))
-        << "the test_drives fixture gives Wine the drive";
-    const uint64_t cluster = uint64_t(sectors_per_cluster) * bytes_per_sector;
+    const uint64_t cluster = drive_cluster();
     const auto on_disk = [cluster](uint64_t bytes) { return (bytes + cluster - 1) / cluster * cluster; };
 
     // Room for every file before firma.fdb and for half of it: the disk
@@ -657,22 +769,7 @@ TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt
     ASSERT_GE(on_disk(database / 2), 4096u);
     ASSERT_LT(on_disk(database / 2), database);
 
-    // The rest of the disk is taken by a file of someone else's.
-    ULARGE_INTEGER available{};
-    ASSERT_TRUE(GetDiskFreeSpaceExW(drive.c_str(), &available, nullptr, nullptr));
-    ASSERT_GT(available.QuadPart, room) << "the drive is too small for the installation";
-    {
-        ScopedFile taken(CreateFileW((drive + L"zajete.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(taken);
-        const std::vector<char> zeros(size_t(cluster), 0);
-        for (uint64_t left = available.QuadPart - room; left > 0; left -= cluster) {
-            DWORD written = 0;
-            ASSERT_TRUE(WriteFile(taken.get(), zeros.data(), DWORD(cluster), &written, nullptr));
-        }
-    }
-    ASSERT_TRUE(GetDiskFreeSpaceExW(drive.c_str(), &available, nullptr, nullptr));
-    ASSERT_EQ(available.QuadPart, room);
+    ASSERT_NO_FATAL_FAILURE(fill_drive_leaving(room));
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
@@ -685,9 +782,31 @@ TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt
     EXPECT_EQ(file_bytes(file(L"velkaris.cfg")).size(), 4096u);
 
     // With room again the update writes the company database in full.
-    ASSERT_TRUE(DeleteFileW((drive + L"zajete.bin").c_str()));
+    ASSERT_TRUE(DeleteFileW(taken_file().c_str()));
     expect_played(installer, installed(directory, server_kind, true) + close_installer());
     expect_installed(INSTALL_SERVER);
+}
+
+// An update on a full disk: the temporary files cannot be written, so every
+// installed file stays as it was, the closing message names them, and
+// nothing of the attempt is left.
+TEST_F(InstallOnPreparedDrives, AnUpdateOnAFullDiskKeepsTheInstalledFiles)
+{
+    directory = drive + L"KADRY";
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, installed(directory, client_kind));
+    write_text(file(L"velkaris.exe"), "zainstalowany program");
+    ASSERT_NO_FATAL_FAILURE(fill_drive_leaving(0));
+
+    expect_played(installer,
+                  installed(directory, client_kind, true,
+                            unwritten_both(L"fbclient.dll\nlumora.dll\nvelkaris.exe\nplace.chm\nlicencja.txt\nvelkaris.cfg")) +
+                      close_installer());
+    const std::vector<char> kept = file_bytes(file(L"velkaris.exe"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "zainstalowany program");
+    expect_nothing_cut(INSTALL_CLIENT, {L"velkaris.exe"});
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "no temporary file left";
 }
 
 } // namespace

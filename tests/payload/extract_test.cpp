@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/expected_installation.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "payload_test_support.h"
@@ -53,7 +54,7 @@ TEST_F(ExtractPayload, TheExplicitPathIsTakenAsGivenAndTheSubdirectoryIgnored)
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
     ASSERT_TRUE(SetCurrentDirectoryW(directory.c_str()));
-    const int result = extract_payload(owner(), L"GOOD", L"firebird.exe", L"udf", 1);
+    const int result = extract_payload(owner(), L"GOOD", L"firebird.exe", L"udf", extract_explicit_path);
     SetCurrentDirectoryW(previous);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(directory_listing(directory), L"firebird.exe");
@@ -75,7 +76,6 @@ struct FailureCase {
     const wchar_t* resource;
     const wchar_t* subdirectory;
     const wchar_t* message; // after the owner's directory, for the directory case
-    size_t boxes;           // the array layer's own box comes first
 };
 
 class ExtractFailure : public ExtractPayload, public testing::WithParamInterface<FailureCase> {};
@@ -88,7 +88,7 @@ TEST_P(ExtractFailure, TellsTheOwnerWithTheMainCaptionAndStops)
     SetCursor(arrow);
     EXPECT_EQ(extract_payload(owner(), GetParam().resource, L"plik.dat", GetParam().subdirectory, 0), 0);
     EXPECT_EQ(GetCursor(), arrow);
-    ASSERT_EQ(recorder_.boxes.size(), GetParam().boxes);
+    ASSERT_EQ(recorder_.boxes.size(), 1u);
     const RecordedBox& box = recorder_.boxes.back();
     const std::wstring message = GetParam().message;
     const bool names_directory = message.starts_with(L"Nie można utworzyć katalogu");
@@ -101,11 +101,51 @@ TEST_P(ExtractFailure, TellsTheOwnerWithTheMainCaptionAndStops)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ExtractFailure,
-    testing::Values(FailureCase{L"NO_SUCH_RESOURCE", nullptr, L"Nie można załadować zasobu: NO_SUCH_RESOURCE ...", 1},
-                    FailureCase{L"DAMAGED", nullptr, L"Błąd podczas dekompresji zasobu: DAMAGED ...", 1},
-                    FailureCase{L"EMPTY", nullptr, L"Błąd podczas dekompresji zasobu: EMPTY ...", 1},
-                    FailureCase{L"HUGE_LENGTH", nullptr, L"Błąd podczas dekompresji zasobu: HUGE_LENGTH ...", 2},
-                    FailureCase{L"GOOD", L"udf", L"Nie można utworzyć katalogu: ", 1}));
+    testing::Values(FailureCase{L"NO_SUCH_RESOURCE", nullptr, L"Nie można załadować zasobu: NO_SUCH_RESOURCE ..."},
+                    FailureCase{L"DAMAGED", nullptr, L"Błąd podczas dekompresji zasobu: DAMAGED ..."},
+                    FailureCase{L"EMPTY", nullptr, L"Błąd podczas dekompresji zasobu: EMPTY ..."},
+                    FailureCase{L"HUGE_LENGTH", nullptr, L"Błąd podczas dekompresji zasobu: HUGE_LENGTH ..."},
+                    FailureCase{L"TRAILING_BYTES", nullptr, L"Błąd podczas dekompresji zasobu: TRAILING_BYTES ..."},
+                    FailureCase{L"GOOD", L"udf", L"Nie można utworzyć katalogu: "}));
+
+TEST_F(ExtractPayload, ADamagedResourceLeavesTheOldFileAsItWasAndNoTemporaryFile)
+{
+    const std::wstring directory = fresh_scratch_directory(L"extract_damaged_keeps");
+    write_file(directory + L"\\velkaris.exe", "the installed program");
+    InstallDirScope install_dir(directory);
+    for (const wchar_t* resource : {L"DAMAGED", L"CUT_OFF", L"LENGTH_PLUS_ONE", L"TRAILING_BYTES"}) {
+        EXPECT_EQ(extract_payload(owner(), resource, L"velkaris.exe", nullptr, 0), 0) << resource;
+        EXPECT_EQ(contents(directory + L"\\velkaris.exe"), "the installed program") << resource;
+        EXPECT_EQ(directory_listing(directory), L"velkaris.exe") << resource;
+    }
+    EXPECT_EQ(recorder_.boxes.size(), 4u);
+}
+
+TEST_F(ExtractPayload, ATemporaryFileLeftByAnEndedRunIsReplacedAndGone)
+{
+    const std::wstring directory = fresh_scratch_directory(L"extract_leftover");
+    const std::wstring target = directory + L"\\velkaris.exe";
+    write_file(temporary_beside(target), "cut short by a power cut");
+    write_file(directory + L"\\velkaris.exe.tmp", "the user's own file");
+    InstallDirScope install_dir(directory);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"velkaris.exe", nullptr, 0), extract_written);
+    EXPECT_EQ(contents(target), std::string(sample_payload));
+    EXPECT_EQ(contents(directory + L"\\velkaris.exe.tmp"), "the user's own file");
+    EXPECT_EQ(directory_listing(directory), L"velkaris.exe velkaris.exe.tmp");
+}
+
+TEST_F(ExtractPayload, KeepExistingWritesWhereNoFileStandsAndKeepsOneThatDoes)
+{
+    const std::wstring directory = fresh_scratch_directory(L"extract_keep");
+    write_file(directory + L"\\firma.fdb", "the company's data");
+    InstallDirScope install_dir(directory);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"firma.fdb", nullptr, extract_keep_existing), extract_written);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"demo.fdb", nullptr, extract_keep_existing), extract_written);
+    EXPECT_EQ(contents(directory + L"\\firma.fdb"), "the company's data");
+    EXPECT_EQ(contents(directory + L"\\demo.fdb"), std::string(sample_payload));
+    EXPECT_EQ(directory_listing(directory), L"demo.fdb firma.fdb");
+    EXPECT_TRUE(recorder_.boxes.empty());
+}
 
 TEST_F(ExtractPayload, TheWaitCursorIsGoneBeforeTheBoxAppears)
 {

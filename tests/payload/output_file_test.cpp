@@ -25,9 +25,9 @@ std::string contents(const std::wstring& path)
     return bytes;
 }
 
-// Five attempts with a 100 ms pause after each failure take at least this
-// long; a write that gives up at once takes far less.
-constexpr ULONGLONG five_pauses_ms = 450;
+// Five attempts 100 ms apart take at least this long; a write that gives up
+// at once takes far less.
+constexpr ULONGLONG four_pauses_ms = 380;
 
 // Holds the file open without sharing, as another program writing it would.
 ScopedFile lock(const std::wstring& path)
@@ -48,7 +48,7 @@ TEST(WriteArrayToFile, ReplacesAnExistingFileRatherThanAppending)
     EXPECT_EQ(directory_listing(directory), L"demo.fdb");
 }
 
-TEST(WriteArrayToFile, AnEmptyArrayCreatesOrTruncatesTheFile)
+TEST(WriteArrayToFile, AnEmptyArrayCreatesOrReplacesTheFile)
 {
     const std::wstring directory = fresh_scratch_directory(L"write_empty");
     const std::wstring created = directory + L"\\new.txt", existing = directory + L"\\old.txt";
@@ -69,7 +69,7 @@ TEST(WriteArrayToFile, GivesUpOnAMissingDirectoryOrADirectoryAsTarget)
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(write_array_to_file(array, (directory + L"\\missing\\kr_udf.dll").c_str()), 0);
     EXPECT_EQ(write_array_to_file(array, (directory + L"\\udf").c_str()), 0);
-    EXPECT_LT(GetTickCount64() - start, five_pauses_ms); // no retry
+    EXPECT_LT(GetTickCount64() - start, four_pauses_ms); // no retry
     EXPECT_EQ(directory_listing(directory), L"udf");
     EXPECT_EQ(directory_listing(directory + L"\\udf"), L"");
 }
@@ -86,11 +86,11 @@ TEST(WriteArrayToFile, ALockedTargetIsTriedFiveTimesThenLeftAsItWas)
 
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(write_array_to_file(array, path.c_str()), 0);
-    // Five attempts, each failure followed by a 100 ms pause.
-    EXPECT_GE(GetTickCount64() - start, five_pauses_ms);
+    // Five attempts, 100 ms apart.
+    EXPECT_GE(GetTickCount64() - start, four_pauses_ms);
     held.reset();
     EXPECT_EQ(contents(path), "the company's data");
-    EXPECT_EQ(directory_listing(directory), L"firma.fdb"); // no probe left behind
+    EXPECT_EQ(directory_listing(directory), L"firma.fdb"); // no temporary file left behind
 }
 
 TEST(WriteArrayToFile, AReadOnlyTargetIsNotWritten)
@@ -107,59 +107,10 @@ TEST(WriteArrayToFile, AReadOnlyTargetIsNotWritten)
     fill(array, "new help");
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(write_array_to_file(array, path.c_str()), 0);
-    EXPECT_GE(GetTickCount64() - start, five_pauses_ms); // the directory takes new files: retried
+    EXPECT_GE(GetTickCount64() - start, four_pauses_ms); // an existing file: retried
     EXPECT_EQ(contents(path), "help");
     EXPECT_EQ(directory_listing(directory), L"place.chm");
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-}
-
-TEST(OpenForWrite, NeverReplacesOrDeletesAFileThatBearsTheProbeName)
-{
-    const std::wstring directory = fresh_scratch_directory(L"probe_taken");
-    const std::wstring path = directory + L"\\firma.fdb";
-    write_file(path, "the company's data");
-    write_file(directory + L"\\firma.tmp", "the user's own firma.tmp");
-    write_file(directory + L"\\firma~1.tmp", "and another one");
-    ScopedFile held = lock(path);
-    ASSERT_TRUE(held);
-
-    OutputFile file;
-    EXPECT_EQ(open_for_write(file, path.c_str()), 0);
-    EXPECT_EQ(file.handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(contents(directory + L"\\firma.tmp"), "the user's own firma.tmp");
-    EXPECT_EQ(contents(directory + L"\\firma~1.tmp"), "and another one");
-    EXPECT_EQ(directory_listing(directory), L"firma.fdb firma.tmp firma~1.tmp");
-}
-
-TEST(OpenForWrite, OpensAndClosesWhatTheRecordHeld)
-{
-    const std::wstring directory = fresh_scratch_directory(L"open_twice");
-    const std::wstring first = directory + L"\\a.txt", second = directory + L"\\b.txt";
-    OutputFile file;
-    ASSERT_EQ(open_for_write(file, first.c_str()), 1);
-    ASSERT_NE(file.handle, INVALID_HANDLE_VALUE);
-    ASSERT_EQ(open_for_write(file, second.c_str()), 1);
-    // The first file was closed, so it can be opened without sharing again.
-    EXPECT_TRUE(lock(first));
-}
-
-TEST(OpenForWrite, AProbeNameBeyondItsBufferIsRefusedNotCut)
-{
-    // A locked target whose probe name would need more than 600 characters.
-    std::wstring directory = fresh_scratch_directory(L"probe_long");
-    while (directory.size() < 400)
-        directory += L"\\" + std::wstring(100, L'd');
-    create_directories(directory);
-    const std::wstring path = directory + L"\\" + std::wstring(200, L'f') + L".fdb";
-    write_file(path, "data");
-    ScopedFile held = lock(path);
-    ASSERT_TRUE(held);
-
-    OutputFile file;
-    const ULONGLONG start = GetTickCount64();
-    EXPECT_EQ(open_for_write(file, path.c_str()), 0);
-    EXPECT_LT(GetTickCount64() - start, five_pauses_ms); // no probe, so no retry
-    EXPECT_EQ(directory_listing(directory), std::wstring(200, L'f') + L".fdb");
 }
 
 } // namespace

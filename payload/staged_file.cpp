@@ -1,0 +1,87 @@
+#include "payload/staged_file.h"
+
+#include "support/format.h"
+
+namespace {
+
+constexpr int max_attempts = 5;
+constexpr DWORD retry_pause_ms = 100;
+
+// A target held open by another program may be released in a moment; a
+// missing one or a directory will not change.
+int retry_can_help(const wchar_t* target)
+{
+    const DWORD attributes = GetFileAttributesW(target);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+int StagedFile::open(const wchar_t* target)
+{
+    discard();
+    if (!target || !format_text(target_, L"%ls", target) ||
+        !temporary_path_for(temporary_, path_capacity, target)) {
+        temporary_[0] = 0;
+        return 0;
+    }
+    // The name is the installer's own, so what stands there was left by a
+    // run that was ended part-way.
+    DeleteFileW(temporary_);
+    file_.reset(CreateFileW(temporary_, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_) {
+        // Nothing of ours was created; what stands there is not deleted.
+        temporary_[0] = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int StagedFile::write(const void* bytes, DWORD size)
+{
+    DWORD written = 0;
+    return file_ && WriteFile(file_.get(), bytes, size, &written, nullptr) && written == size;
+}
+
+int StagedFile::replace_target()
+{
+    if (!file_)
+        return 0;
+    file_.reset();
+    for (int attempt = 1; attempt <= max_attempts; ++attempt) {
+        if (MoveFileExW(temporary_, target_, MOVEFILE_REPLACE_EXISTING)) {
+            temporary_[0] = 0;
+            return 1;
+        }
+        if (attempt == 1 && !retry_can_help(target_))
+            break;
+        if (attempt < max_attempts)
+            Sleep(retry_pause_ms);
+    }
+    discard();
+    return 0;
+}
+
+int StagedFile::place_unless_present()
+{
+    if (!file_)
+        return 0;
+    const BOOL flushed = FlushFileBuffers(file_.get());
+    file_.reset();
+    if (flushed && MoveFileExW(temporary_, target_, MOVEFILE_WRITE_THROUGH)) {
+        temporary_[0] = 0;
+        return 1;
+    }
+    const DWORD attributes = GetFileAttributesW(target_);
+    const int kept = flushed && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    discard();
+    return kept;
+}
+
+void StagedFile::discard()
+{
+    file_.reset();
+    if (temporary_[0])
+        DeleteFileW(temporary_);
+    temporary_[0] = 0;
+}

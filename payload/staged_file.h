@@ -1,0 +1,43 @@
+// A file written whole beside its target and only then put in place, so that
+// a run ended part-way (power cut, disk full, damaged payload) never leaves a
+// cut target and never empties the file that was there before.
+#pragma once
+
+#include <windows.h>
+
+#include "payload/temporary_name.h"
+#include "support/scoped.h"
+
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    // A temporary file not put in place is deleted.
+    ~StagedFile() { discard(); }
+
+    // Creates the temporary file for `target` (CREATE_NEW, not shared),
+    // after deleting one of that name left by an earlier run. 0 when the
+    // name does not fit or the file cannot be created.
+    int open(const wchar_t* target);
+    // Appends `size` bytes; 0 when not all were written.
+    int write(const void* bytes, DWORD size);
+    // Closes the temporary file and moves it over the target. A target that
+    // exists but refuses the move is retried (five attempts, 100 ms apart);
+    // a missing one or a directory is not. 0 when the target was not
+    // replaced; the temporary file is gone then too.
+    int replace_target();
+    // Flushes the temporary file to the disk, closes it and moves it to the
+    // target only where none stands (write-through). A target that appeared
+    // meanwhile is kept and the temporary file deleted; that counts as done.
+    // 0 when the flush or the move failed.
+    int place_unless_present();
+    // Closes and deletes the temporary file, if any.
+    void discard();
+
+private:
+    static constexpr size_t path_capacity = 1024 + temporary_suffix_length;
+    ScopedFile file_;
+    wchar_t target_[path_capacity] = {};
+    wchar_t temporary_[path_capacity] = {};
+};
