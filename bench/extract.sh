@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks, on the full-size demonstration payload. For the win64 build
-# (build/bench: the win64 preset with VELKARIS_DEMO_PAYLOAD=full), under Wine:
+# (build/win64, with its variant velkaris-setup-full.exe, which carries the
+# full payload), under Wine:
 #   - the peer: the same payload files in an NSIS installer of the same
 #     format (x86_64, zlib, one stream per file, silent), made here with
 #     makensis, installed into a fresh folder, best of 5, less an empty NSIS
@@ -28,13 +29,13 @@ install_missing nsis
 
 wine_path() { local p; p=$(realpath "$1"); printf 'Z:%s' "${p//\//\\}"; }
 
-# extraction <build folder> <peer seconds> <runner...>: the extraction
-# benchmark of a build.
+# extraction <build folder> <installer> <peer seconds> <runner...>: the
+# extraction benchmark of a build.
 extraction() {
-    local build=$1 peer=$2 work="$1/bench-work"
-    shift 2
+    local build=$1 setup=$2 peer=$3 work="$1/bench-work"
+    shift 3
     rm -rf "$work" && mkdir -p "$work"
-    "$@" "$build/bench/extract_bench.exe" "$(wine_path "$build/velkaris-setup.exe")" "$(wine_path "$work")" \
+    "$@" "$build/bench/extract_bench.exe" "$(wine_path "$setup")" "$(wine_path "$work")" \
         "$(wine_path "$build/bench/bench_large_row.dll")" "$peer"
     rm -rf "$work"
 }
@@ -71,41 +72,44 @@ best_of_5() {
     echo "$best"
 }
 
-# peer_extraction <build folder>: the NSIS peer's extraction, in seconds.
+# peer_extraction <build folder> <payload folder>: the NSIS peer's
+# extraction, in seconds.
 peer_extraction() {
     local peer="$1/nsis-peer"
     rm -rf "$peer" && mkdir -p "$peer"
-    nsis_script "$peer/full.exe" "$1/payload/demo-full" > "$peer/full.nsi"
+    nsis_script "$peer/full.exe" "$2" > "$peer/full.nsi"
     nsis_script "$peer/empty.exe" > "$peer/empty.nsi"
     makensis -V1 "$peer/full.nsi" >/dev/null && makensis -V1 "$peer/empty.nsi" >/dev/null
     local full empty
     full=$(best_of_5 "$peer/full.exe" "$peer/installed")
     empty=$(best_of_5 "$peer/empty.exe" "$peer/installed")
     echo "NSIS peer, silent install, best of 5: full $full s, empty $empty s" >&2
+    rm -rf "$peer"
     echo "$full $empty" | awk '{ printf "%.3f", $1 - $2 }'
 }
 
 echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet HEAD 2>/dev/null || echo ' (with changes)')," \
      "$(nproc) cores, $(/usr/lib/wine/wine64 --version)"
 
-build=build/bench
-cmake --preset win64 -B "$build" -DVELKARIS_DEMO_PAYLOAD=full >/dev/null
-cmake --build "$build" -j2 --target velkaris-setup extract_bench bench_large_row install_bench >/dev/null
+build=build/win64
+setup="$build/variants/velkaris-setup-full.exe"
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target velkaris-setup-full extract_bench bench_large_row install_bench >/dev/null
 
 ensure_display
 wine_env
-export WINEPREFIX="$PWD/$build/wineprefix"
+export WINEPREFIX="$PWD/$build/bench-prefix"
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; stop_display' EXIT
 [ -d "$WINEPREFIX" ] || wine64 wineboot -i >/dev/null 2>&1
 
 echo
 echo "== win64 build =="
 grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /processor: /'
-peer=$(peer_extraction "$build")
+peer=$(peer_extraction "$build" "$build/tests/install/demo-full")
 echo "NSIS peer's extraction (full less empty): $peer s"
-extraction "$build" "$peer" wine64
+extraction "$build" "$setup" "$peer" wine64
 # Wine's note on the volume label of Z: is no figure.
-wine64 "$build/bench/install_bench.exe" 2> >(grep -v 'FS volume label' >&2)
+wine64 "$build/bench/install_bench.exe" "$(wine_path "$setup")" 2> >(grep -v 'FS volume label' >&2)
 
 echo
 echo "== win32 build =="
@@ -123,4 +127,4 @@ build32=build/bench32
 cmake -S . -B "$build32" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
       -DVELKARIS_TESTS=ON -DVELKARIS_DEMO_PAYLOAD=full >/dev/null
 cmake --build "$build32" -j2 --target velkaris-setup extract_bench bench_large_row >/dev/null
-extraction "$build32" 0 "${runner[@]}"
+extraction "$build32" "$build32/velkaris-setup.exe" 0 "${runner[@]}"

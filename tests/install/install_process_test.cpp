@@ -335,8 +335,9 @@ TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeaves
         expect_played(installer, until_writing(directory, test_kind, false) +
                                      Scenario{end_when_short(file(L"firma.fdb"), uint32_t(whole.size()))});
     }
-    if (exists(file(L"firma.fdb")))
+    if (exists(file(L"firma.fdb"))) {
         EXPECT_TRUE(file_bytes(file(L"firma.fdb")) == whole) << "a cut company database";
+    }
 
     DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
     expect_played(installer, installed(directory, test_kind, false, success_both, true) + close_installer());
