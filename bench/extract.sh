@@ -64,7 +64,7 @@ best_of_5() {
     for _ in 1 2 3 4 5; do
         rm -rf "$2"
         start=$(date +%s.%N)
-        wine64 "$1" /S /D="$(wine_path "$(dirname "$2")")\\$(basename "$2")"
+        wine64 "$1" /S /D="$(wine_path "$(dirname "$2")")\\$(basename "$2")" || return 1
         end=$(date +%s.%N)
         best=$(echo "$start $end ${best:-1e9}" | awk '{ d = $2 - $1; print (d < $3 ? d : $3) }')
     done
@@ -75,14 +75,15 @@ best_of_5() {
 # peer_extraction <build folder> <payload folder>: the NSIS peer's
 # extraction, in seconds.
 peer_extraction() {
-    local peer="$1/nsis-peer"
+    local peer="$PWD/$1/nsis-peer" full empty
     rm -rf "$peer" && mkdir -p "$peer"
-    nsis_script "$peer/full.exe" "$2" > "$peer/full.nsi"
+    # makensis takes relative paths from the script's folder.
+    nsis_script "$peer/full.exe" "$(realpath "$2")" > "$peer/full.nsi"
     nsis_script "$peer/empty.exe" > "$peer/empty.nsi"
-    makensis -V1 "$peer/full.nsi" >/dev/null && makensis -V1 "$peer/empty.nsi" >/dev/null
-    local full empty
-    full=$(best_of_5 "$peer/full.exe" "$peer/installed")
-    empty=$(best_of_5 "$peer/empty.exe" "$peer/installed")
+    makensis -V1 "$peer/full.nsi" >/dev/null || return 1
+    makensis -V1 "$peer/empty.nsi" >/dev/null || return 1
+    full=$(best_of_5 "$peer/full.exe" "$peer/installed") || return 1
+    empty=$(best_of_5 "$peer/empty.exe" "$peer/installed") || return 1
     echo "NSIS peer, silent install, best of 5: full $full s, empty $empty s" >&2
     rm -rf "$peer"
     echo "$full $empty" | awk '{ printf "%.3f", $1 - $2 }'
@@ -101,6 +102,8 @@ wine_env
 export WINEPREFIX="$PWD/$build/bench-prefix"
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; stop_display' EXIT
 [ -d "$WINEPREFIX" ] || wine64 wineboot -i >/dev/null 2>&1
+# One wineserver for the whole run, so that no timed start pays for its own.
+/usr/lib/wine/wineserver -p
 
 echo
 echo "== win64 build =="

@@ -335,6 +335,9 @@ int wmain(int argc, wchar_t** argv)
             largest = &row;
     }
 
+    std::printf("payload: %zu rows, %.1f MB packed, %.1f MB unpacked\n", rows.size(), double(packed) / megabyte,
+                double(unpacked) / megabyte);
+
     // Memory first, before the floor's buffer exists.
     const std::wstring memory_run = work + L"\\memory";
     fresh_folder(memory_run, work);
@@ -346,6 +349,10 @@ int wmain(int argc, wchar_t** argv)
     }
     const ProcessMemory after = process_memory();
     remove_folder(memory_run, work);
+
+    // The generated row next, while nothing else holds memory.
+    if (!large_row(argv[3], work))
+        return 1;
 
     std::vector<unsigned char> buffer(largest->unpacked_size, 0);
     enum { by_installer, by_floor, by_fresh_block_floor, contenders };
@@ -385,8 +392,6 @@ int wmain(int argc, wchar_t** argv)
     const Cost& fresh_blocks = best[by_fresh_block_floor];
     const Cost installer{best[by_installer].wall - flush, best[by_installer].processor};
     const Cost ratio{installer.wall / floor.wall, installer.processor / floor.processor};
-    std::printf("payload: %zu rows, %.1f MB packed, %.1f MB unpacked\n", rows.size(), double(packed) / megabyte,
-                double(unpacked) / megabyte);
     std::printf("extraction of every row, best of %d rounds       wall    processor\n", rounds);
     std::printf("  installer (extract_payload)                 %6.3f s  %6.3f s\n", best[by_installer].wall,
                 best[by_installer].processor);
@@ -410,5 +415,5 @@ int wmain(int argc, wchar_t** argv)
                 verdict(memory.within_slack()));
     std::printf("  peak working set                            %6.1f MB  (the resource pages read included)\n",
                 double(after.peak_working_set) / megabyte);
-    return large_row(argv[3], work) ? 0 : 1;
+    return 0;
 }
