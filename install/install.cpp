@@ -109,6 +109,10 @@ bool usable_program_directory(HWND owner, const wchar_t* directory)
         refuse_field(owner, IDC_INSTALL_DIR, text);
         return false;
     }
+    if (has_dot_name(directory)) {
+        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...");
+        return false;
+    }
     if (has_trimmed_name(directory)) {
         refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...");
         return false;

@@ -81,6 +81,11 @@ bool refuse_unsafe_directory(HWND owner)
         show_warning(owner, L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana.");
         return true;
     }
+    if (is_device_path(directory)) {
+        show_warning(owner, L"Katalog programu nie może zaczynać się od \"\\\\?\\\" ani \"\\\\.\\\" ...\n"
+                            L"Deinstalacja nie została wykonana.");
+        return true;
+    }
     if (!is_full_path(directory)) {
         wchar_t text[700];
         describe_not_full_path(text, directory, L"\nDeinstalacja nie została wykonana.");

@@ -252,6 +252,7 @@ TEST_F(InstallProcess, ProgramDirectoriesThatAreNotUsableFullPathsAreRefused)
     const std::wstring not_full = L"\" nie jest pełną ścieżką ...";
     const std::wstring trimmed = L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...";
     const std::wstring inner_blank = directory + L" \\PROGRAM";
+    const std::wstring dot_name = L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...";
     const struct {
         std::wstring typed;
         std::wstring message;
@@ -264,6 +265,9 @@ TEST_F(InstallProcess, ProgramDirectoriesThatAreNotUsableFullPathsAreRefused)
         {L"C:\\RORURID ", trimmed},
         {L"C:\\RORURID.", trimmed},
         {inner_blank, trimmed},
+        {L"C:\\RORURID\\..\\RORURID", dot_name},
+        {L"C:\\.\\RORURID", dot_name},
+        {L"C:/RORURID/..", dot_name},
     };
     ASSERT_FALSE(exists(L"C:\\RORURID"));
     Scenario steps{tick(IDC_LICENCE_ACCEPTED)};
