@@ -9,6 +9,7 @@
 #include "install/firebird_server.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
+#include "install/program_folders.h"
 #include "install/shortcuts.h"
 #include "install/unwritten_files.h"
 #include "payload/catalogue.h"
@@ -273,7 +274,10 @@ void run_install(InstallerDialog& dialog, WaitNotice& notice)
         return;
     if (!everything_fits(owner, directory, server))
         return;
-    if (!directory_ready(owner, directory))
+    ProgramFolders folders; // no link is put in their place until the last write
+    if (!folders.hold_for_install(owner, directory, installer_state.install_type, false) ||
+        !directory_ready(owner, directory) ||
+        !folders.hold_for_install(owner, directory, installer_state.install_type, true))
         return;
     wcscpy(installer_state.install_dir, directory);
 
