@@ -28,8 +28,18 @@ struct QuitRequest {
     int code = 0;
 };
 
-// Dispatches what is queued; a quit request is kept for after the wait.
-void dispatch_queued(QuitRequest& quit)
+// A key pressed while the disabled owner is still the active window (Alt+F4
+// among them) reaches it all the same; under a message box the box would
+// take it.
+bool key_for(HWND owner, const MSG& message)
+{
+    return owner && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST &&
+           (message.hwnd == owner || IsChild(owner, message.hwnd));
+}
+
+// Dispatches what is queued, but for keys meant for the owner; a quit
+// request is kept for after the wait.
+void dispatch_queued(HWND owner, QuitRequest& quit)
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -38,6 +48,8 @@ void dispatch_queued(QuitRequest& quit)
                 quit = {true, int(message.wParam)};
             continue;
         }
+        if (key_for(owner, message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -65,7 +77,7 @@ DWORD wait_dispatching(HWND owner, HANDLE object, DWORD timeout_ms)
         const DWORD woken = MsgWaitForMultipleObjectsEx(count, object ? &object : nullptr, remaining, QS_ALLINPUT,
                                                         MWMO_INPUTAVAILABLE);
         if (woken == WAIT_OBJECT_0 + count) {
-            dispatch_queued(quit);
+            dispatch_queued(owner, quit);
             continue;
         }
         result = woken == WAIT_TIMEOUT ? WAIT_TIMEOUT : woken == WAIT_OBJECT_0 ? WAIT_OBJECT_0 : WAIT_FAILED;
