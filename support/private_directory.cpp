@@ -3,13 +3,8 @@
 #include <sddl.h>
 
 #include "support/format.h"
-#include "support/scoped.h"
 
-namespace {
-
-// The access list "SYSTEM, Administrators and this process's user: full
-// control; protected", as a self-relative descriptor the caller frees.
-int restricted_descriptor(ScopedLocal& descriptor)
+int private_directory_security(ScopedLocal& descriptor)
 {
     ScopedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out()))
@@ -34,6 +29,8 @@ int restricted_descriptor(ScopedLocal& descriptor)
     descriptor.reset(made);
     return 1;
 }
+
+namespace {
 
 // Deletes the files directly in `directory`, then the directory.
 void remove_directory_and_files(const wchar_t* directory)
@@ -68,7 +65,7 @@ int PrivateDirectory::create(const wchar_t* prefix)
     if (path_[0])
         return 0;
     ScopedLocal descriptor;
-    if (!restricted_descriptor(descriptor))
+    if (!private_directory_security(descriptor))
         return 0;
     SECURITY_ATTRIBUTES security{sizeof security, descriptor.get(), FALSE};
     wchar_t temp[MAX_PATH];

@@ -1,6 +1,5 @@
 #include "support/private_directory.h"
 
-#include <aclapi.h>
 #include <sddl.h>
 
 #include <gtest/gtest.h>
@@ -59,24 +58,20 @@ protected:
     wchar_t previous_tmp[MAX_PATH] = {};
 };
 
+// Wine keeps no access list of its own on a folder here (it shows one made
+// from the Unix mode), so the descriptor the folder is made with is read.
 TEST_F(PrivateDirectoryTest, OnlySystemAdministratorsAndTheUserMayChangeItNothingInherited)
 {
-    PrivateDirectory directory;
-    ASSERT_EQ(directory.create(L"velkaris-firebird"), 1);
-    const fs::path made(directory.path());
-    EXPECT_EQ(made.parent_path(), fs::path(scratch));
-    EXPECT_EQ(made.filename().wstring().rfind(L"velkaris-firebird-", 0), 0u);
-
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    PACL acl = nullptr;
-    ASSERT_EQ(GetNamedSecurityInfoW(directory.path(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                    &acl, nullptr, &descriptor),
-              DWORD(ERROR_SUCCESS));
-    ScopedLocal memory(descriptor);
+    ScopedLocal descriptor;
+    ASSERT_EQ(private_directory_security(descriptor), 1);
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    ASSERT_TRUE(GetSecurityDescriptorControl(descriptor, &control, &revision));
+    ASSERT_TRUE(GetSecurityDescriptorControl(descriptor.get(), &control, &revision));
     EXPECT_TRUE(control & SE_DACL_PROTECTED) << "nothing inherited from the temporary folder";
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor.get(), &present, &acl, &defaulted));
+    ASSERT_TRUE(present);
     ASSERT_NE(acl, nullptr);
     std::set<std::wstring> granted;
     for (DWORD index = 0; index < acl->AceCount; ++index) {
@@ -84,10 +79,13 @@ TEST_F(PrivateDirectoryTest, OnlySystemAdministratorsAndTheUserMayChangeItNothin
         ASSERT_TRUE(GetAce(acl, index, &entry));
         const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
         ASSERT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+        EXPECT_EQ(allowed->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE),
+                  OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE) << "the program inside gets the same";
         EXPECT_EQ(allowed->Mask & FILE_ALL_ACCESS, DWORD(FILE_ALL_ACCESS));
         granted.insert(sid_text(PSID(&allowed->SidStart)));
     }
     EXPECT_EQ(granted, (std::set<std::wstring>{L"S-1-5-18", L"S-1-5-32-544", own_sid()}));
+    EXPECT_EQ(acl->AceCount, 3);
 }
 
 TEST_F(PrivateDirectoryTest, ItGoesWithItsFilesOnEveryWayOut)
@@ -97,6 +95,8 @@ TEST_F(PrivateDirectoryTest, ItGoesWithItsFilesOnEveryWayOut)
         PrivateDirectory directory;
         ASSERT_EQ(directory.create(L"velkaris-firebird"), 1);
         path = directory.path();
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(scratch)) << "under the temporary folder";
+        EXPECT_EQ(fs::path(path).filename().wstring().rfind(L"velkaris-firebird-", 0), 0u);
         for (const wchar_t* name : {L"firebird.exe", L"firebird.exe.tmp"})
             ASSERT_TRUE(ScopedFile(CreateFileW((path + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
                                                CREATE_NEW, 0, nullptr)));
