@@ -102,9 +102,9 @@ int fb_find_users(MyArray& users, int report)
         return 0;
     }
 
-    parse_user_reply(reply.as<unsigned char>(), reply_size, users);
+    const int readable = parse_user_reply(reply.as<unsigned char>(), reply_size, users);
     detach(service);
-    return 1;
+    return readable;
 }
 
 int fb_add_user(const ServerUser& user)

@@ -19,6 +19,7 @@ constexpr unsigned char isc_spb_sec_password = 8;
 constexpr unsigned char isc_spb_sec_firstname = 10;
 constexpr unsigned char isc_spb_sec_middlename = 11;
 constexpr unsigned char isc_spb_sec_lastname = 12;
+constexpr unsigned char isc_spb_sec_admin = 13;
 
 constexpr unsigned char isc_info_end = 1;
 constexpr unsigned char isc_info_svc_get_users = 68;

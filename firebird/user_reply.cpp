@@ -52,10 +52,10 @@ void set_middle_name(ServerUser& user, const char* text)
 
 } // namespace
 
-void parse_user_reply(const unsigned char* reply, size_t size, MyArray& users)
+int parse_user_reply(const unsigned char* reply, size_t size, MyArray& users)
 {
     if (size < 1 || reply[0] != isc_info_svc_get_users)
-        return;
+        return 1;
 
     ServerUser user = {};
     bool user_name_seen = false, first_name_seen = false, middle_name_seen = false, last_name_seen = false;
@@ -65,6 +65,7 @@ void parse_user_reply(const unsigned char* reply, size_t size, MyArray& users)
         switch (tag) {
         case isc_spb_sec_userid:
         case isc_spb_sec_groupid:
+        case isc_spb_sec_admin:
             position += 4;
             break;
         case isc_spb_sec_username:
@@ -99,11 +100,15 @@ void parse_user_reply(const unsigned char* reply, size_t size, MyArray& users)
             break;
         }
         default:
-            break;
+            // Without its length the rest cannot be read: guessing would
+            // take a value's bytes for tags.
+            my_free(users);
+            return 0;
         }
         if (user_name_seen && first_name_seen && middle_name_seen && last_name_seen) {
             my_append(users, &user, 1);
             user_name_seen = first_name_seen = middle_name_seen = last_name_seen = false;
         }
     }
+    return 1;
 }

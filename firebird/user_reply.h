@@ -5,7 +5,8 @@
 
 #include "support/my_array.h"
 
-// Appends to users (element size sizeof(ServerUser)) one record each time
+// Returns 1 for a reply read to its end, 0 for a malformed one: a tag it does
+// not know ends the parse and leaves users empty. Appends to users (element size sizeof(ServerUser)) one record each time
 // all four names of a user -- user name, first name, middle name, last name,
 // in any order -- have arrived. A reply that does not begin with tag 68 holds
 // no user. Reading stops at the end tag or at the end of the reply buffer,
@@ -13,4 +14,4 @@
 // bytes up to its end. Texts are cut at 63 bytes (middle-name parts at 31
 // bytes each) before conversion and at 31 characters in the record.
 // Needs fb_client_api.isc_vax_integer.
-void parse_user_reply(const unsigned char* reply, size_t size, MyArray& users);
+int parse_user_reply(const unsigned char* reply, size_t size, MyArray& users);

@@ -13,10 +13,12 @@
 #include "payload/extract.h"
 #include "payload/load_payload.h"
 #include "payload/output_file.h"
+#include "support/dispatching_wait.h"
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/installer_state.h"
 #include "support/message_box.h"
+#include "support/private_directory.h"
 #include "support/scoped.h"
 #include "support/start_program.h"
 #include "support/wait_cursor.h"
@@ -27,26 +29,6 @@ namespace {
 constexpr DWORD setup_release_wait_ms = 3000;
 // A guard just started needs this long before its server answers.
 constexpr DWORD server_start_wait_ms = 5000;
-
-// A directory of our own for the setup program, so that nobody can put
-// another program in its place between writing and starting it.
-int make_run_directory(wchar_t (&directory)[MAX_PATH])
-{
-    wchar_t temp[MAX_PATH];
-    const DWORD length = GetTempPathW(MAX_PATH, temp);
-    if (length == 0 || length >= MAX_PATH)
-        return 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (!format_text(directory, L"%lsvelkaris-firebird-%lu-%lu-%d", temp, GetCurrentProcessId(),
-                         GetTickCount(), attempt))
-            return 0;
-        if (CreateDirectoryW(directory, nullptr))
-            return 1;
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return 0;
-    }
-    return 0;
-}
 
 // 0 when the library was due and could not be written; an instance given
 // as a relative path is not written at all, as it would land wherever the
@@ -75,7 +57,7 @@ int ensure_administrator(HWND owner, WaitNotice& notice)
             return 0;
         }
         notice.show(owner, L"Uruchamianie serwera Firebird ...");
-        Sleep(server_start_wait_ms);
+        wait_dispatching(owner, nullptr, server_start_wait_ms);
         found = fb_find_users(users, 1);
     }
     notice.close();
@@ -100,27 +82,27 @@ int ensure_administrator(HWND owner, WaitNotice& notice)
 int run_firebird_setup(HWND owner, int use_64bit)
 {
     const PayloadItem& row = server_setup_row(use_64bit, PAYLOAD_SETUP_PROGRAM);
-    wchar_t directory[MAX_PATH], program[MAX_PATH];
-    if (!make_run_directory(directory) || !format_text(program, L"%ls\\%ls", directory, row.file_name_w)) {
+    // Removed with whatever is in it on every way out of here.
+    PrivateDirectory directory;
+    wchar_t program[MAX_PATH];
+    if (!directory.create(L"velkaris-firebird") ||
+        !format_text(program, L"%ls\\%ls", directory.path(), row.file_name_w)) {
         show_warning(owner, L"Nie można uruchomić \"firebird.exe\" !!!");
         return 0;
     }
     // The extraction shows the wait cursor and puts the user's back.
-    if (!extract_payload(owner, row.resource_w, program, nullptr, extract_explicit_path)) {
-        RemoveDirectoryW(directory);
+    if (!extract_payload(owner, row.resource_w, program, nullptr, extract_explicit_path))
         return 0;
-    }
     ScopedHandle setup = start_program(program);
     if (!setup) {
         show_warning(owner, L"Nie można uruchomić \"firebird.exe\" !!!");
         return 0;
     }
-    if (WaitForSingleObject(setup.get(), INFINITE) == WAIT_FAILED)
+    // The user works through the setup's own wizard meanwhile: minutes.
+    if (wait_dispatching(owner, setup.get(), INFINITE) == WAIT_FAILED)
         return 0;
     setup.reset();
-    Sleep(setup_release_wait_ms);
-    DeleteFileW(program);
-    RemoveDirectoryW(directory);
+    wait_dispatching(owner, nullptr, setup_release_wait_ms);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "install/firebird_server.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
+#include "install/program_folders.h"
 #include "install/shortcuts.h"
 #include "install/unwritten_files.h"
 #include "payload/catalogue.h"
@@ -107,6 +108,10 @@ bool usable_program_directory(HWND owner, const wchar_t* directory)
         wchar_t text[700];
         describe_not_full_path(text, directory, L"");
         refuse_field(owner, IDC_INSTALL_DIR, text);
+        return false;
+    }
+    if (has_dot_name(directory)) {
+        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...");
         return false;
     }
     if (has_trimmed_name(directory)) {
@@ -270,7 +275,10 @@ void run_install(InstallerDialog& dialog, WaitNotice& notice)
         return;
     if (!everything_fits(owner, directory, server))
         return;
-    if (!directory_ready(owner, directory))
+    ProgramFolders folders; // no link is put in their place until the last write
+    if (!folders.hold_for_install(owner, directory, installer_state.install_type, false) ||
+        !directory_ready(owner, directory) ||
+        !folders.hold_for_install(owner, directory, installer_state.install_type, true))
         return;
     wcscpy(installer_state.install_dir, directory);
 

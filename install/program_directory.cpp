@@ -31,6 +31,22 @@ bool has_trimmed_name(const wchar_t* directory)
     return false;
 }
 
+bool has_dot_name(const wchar_t* directory)
+{
+    const wchar_t* name = directory;
+    for (size_t i = 0;; ++i) {
+        const wchar_t c = directory[i];
+        if (c != 0 && c != L'\\' && c != L'/')
+            continue;
+        const size_t length = size_t(directory + i - name);
+        if ((length == 1 || length == 2) && name[0] == L'.' && name[length - 1] == L'.')
+            return true;
+        if (c == 0)
+            return false;
+        name = directory + i + 1;
+    }
+}
+
 void describe_not_full_path(wchar_t (&text)[700], const wchar_t* directory, const wchar_t* more)
 {
     if (!format_text(text, L"Katalog programu \"%ls\" nie jest pełną ścieżką ...%ls", directory, more))

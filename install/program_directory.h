@@ -20,6 +20,10 @@ bool program_paths_fit(const wchar_t* directory);
 // typed would go nowhere.
 bool has_trimmed_name(const wchar_t* directory);
 
+// Whether a name in `directory` is "." or "..": the directory would be
+// another one than the typed path reads.
+bool has_dot_name(const wchar_t* directory);
+
 // "Katalog programu "<directory>" nie jest pełną ścieżką ..." followed by
 // `more`, or without the directory when it would not fit.
 void describe_not_full_path(wchar_t (&text)[700], const wchar_t* directory, const wchar_t* more);

@@ -9,6 +9,7 @@
 
 #include "install/install_record.h"
 #include "install/program_directory.h"
+#include "install/program_folders.h"
 #include "install/removal_list.h"
 #include "install/shortcuts.h"
 #include "payload/temporary_name.h"
@@ -24,13 +25,14 @@
 
 namespace {
 
-// Deletes a listed file that is there; 0 only when it stays.
-int delete_if_present(const wchar_t* relative)
+// Deletes a listed file that is there; 0 only when it stays. Nothing is
+// deleted through a folder that is a link.
+int delete_if_present(const ProgramFolders& folders, const wchar_t* relative)
 {
     wchar_t path[derived_path_capacity];
     if (!program_path(path, relative) || !path_exists(path))
         return 1;
-    return DeleteFileW(path) ? 1 : 0;
+    return folders.holds(relative) && DeleteFileW(path) ? 1 : 0;
 }
 
 struct DatabaseOutcome {
@@ -38,11 +40,13 @@ struct DatabaseOutcome {
     int remove_directory;
 };
 
-DatabaseOutcome remove_company_database(HWND owner)
+DatabaseOutcome remove_company_database(HWND owner, const ProgramFolders& folders)
 {
     wchar_t path[derived_path_capacity];
     if (!program_path(path, company_database) || !path_exists(path))
         return {1, 1};
+    if (!folders.holds(company_database))
+        return {0, 0};
     const UINT question = MB_ICONQUESTION | MB_YESNO;
     if (message_box_w(owner,
                       L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane "
@@ -57,13 +61,15 @@ DatabaseOutcome remove_company_database(HWND owner)
     return {1, 1};
 }
 
-// Temporary files that a run ended part-way left beside the listed files.
-void delete_leftovers()
+// Temporary files that a run ended part-way left beside the listed files;
+// like them, never through a folder that is a link.
+void delete_leftovers(const ProgramFolders& folders)
 {
-    auto delete_beside = [](const wchar_t* relative) {
+    auto delete_beside = [&folders](const wchar_t* relative) {
         wchar_t path[derived_path_capacity];
         wchar_t temporary[derived_path_capacity + temporary_suffix_length];
-        if (program_path(path, relative) && temporary_path_for(temporary, std::size(temporary), path))
+        if (folders.holds(relative) && program_path(path, relative) &&
+            temporary_path_for(temporary, std::size(temporary), path))
             DeleteFileW(temporary);
     };
     delete_beside(company_database);
@@ -74,10 +80,10 @@ void delete_leftovers()
             delete_beside(file);
 }
 
-void remove_directory(const wchar_t* relative)
+void remove_directory(ProgramFolders& folders, const wchar_t* relative)
 {
     wchar_t path[derived_path_capacity];
-    if (program_path(path, relative))
+    if (folders.release(relative) && program_path(path, relative))
         RemoveDirectoryW(path);
 }
 
@@ -99,6 +105,11 @@ bool refuse_unsafe_directory(HWND owner)
     const wchar_t* directory = installer_state.install_dir;
     if (!directory[0]) {
         show_warning(owner, L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana.");
+        return true;
+    }
+    if (is_device_path(directory)) {
+        show_warning(owner, L"Katalog programu nie może zaczynać się od \"\\\\?\\\" ani \"\\\\.\\\" ...\n"
+                            L"Deinstalacja nie została wykonana.");
         return true;
     }
     if (!is_full_path(directory)) {
@@ -130,22 +141,24 @@ void run_uninstall(InstallerDialog& dialog)
         return;
 
     WaitCursor wait; // stays up through the database questions
+    ProgramFolders folders;
+    folders.hold_for_removal(installer_state.install_dir);
     int success = 1;
     for (const wchar_t* file : files_before_database)
-        success &= delete_if_present(file);
-    const DatabaseOutcome database = remove_company_database(owner);
+        success &= delete_if_present(folders, file);
+    const DatabaseOutcome database = remove_company_database(owner, folders);
     success &= database.deleted_or_kept_as_asked;
     for (const wchar_t* file : files_after_database)
-        success &= delete_if_present(file);
+        success &= delete_if_present(folders, file);
     for (const wchar_t* file : files_always_deleted) {
         wchar_t path[derived_path_capacity];
-        if (program_path(path, file))
+        if (folders.holds(file) && program_path(path, file))
             DeleteFileW(path);
     }
-    delete_leftovers();
-    remove_directory(L"intl");
-    remove_directory(L"udf");
-    if (database.remove_directory)
+    delete_leftovers(folders);
+    remove_directory(folders, L"intl");
+    remove_directory(folders, L"udf");
+    if (database.remove_directory && folders.release(L""))
         RemoveDirectoryW(installer_state.install_dir);
 
     delete_install_record();

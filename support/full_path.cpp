@@ -31,3 +31,11 @@ int is_full_path(const wchar_t* path)
     const wchar_t* share = server + server_length;
     return separator(share[0]) && name_length(share + 1) > 0 ? 1 : 0;
 }
+
+int is_device_path(const wchar_t* path)
+{
+    return path && separator(path[0]) && separator(path[1]) && (path[2] == L'?' || path[2] == L'.') &&
+                   separator(path[3])
+               ? 1
+               : 0;
+}

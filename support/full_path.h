@@ -7,3 +7,8 @@
 // the server not "." or "?", which name the local device namespaces);
 // 0 for everything else ("DIR", "X:DIR", "\DIR", "\\\DIR", null).
 int is_full_path(const wchar_t* path);
+
+// 1 for a path in the local device namespaces ("\\?\..." or "\\.\...",
+// either separator), which is_full_path refuses for another reason than a
+// relative path.
+int is_device_path(const wchar_t* path);

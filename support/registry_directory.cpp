@@ -4,11 +4,18 @@
 
 namespace {
 
+bool separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// A drive's root keeps its separator: "X:" alone names the drive's current
+// directory, not its root.
 void cut_trailing_separator(wchar_t* text)
 {
     const size_t length = wcslen(text);
-    if (length > 0 && (text[length - 1] == L'\\' || text[length - 1] == L'/'))
-        text[length - 1] = 0;
+    if (length == 0 || !separator(text[length - 1]))
+        return;
+    if (length == 3 && text[1] == L':')
+        return;
+    text[length - 1] = 0;
 }
 
 } // namespace

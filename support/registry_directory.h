@@ -17,7 +17,7 @@ enum class RegistryDirectory {
 
 // Reads the value `name` of `key` into `directory`: a REG_SZ value as
 // stored, a REG_EXPAND_SZ value with its environment variables expanded,
-// either without one trailing "\" or "/". `directory` is untouched unless the
+// either without one trailing "\" or "/" (a drive's root, "X:\", keeps it). `directory` is untouched unless the
 // answer is `found`. Unusable: a value of any other type (a number or bytes
 // are no path), one longer than the buffer or filling it without a
 // terminator, an expansion that would not fit, or a value that cannot be

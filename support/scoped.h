@@ -53,12 +53,24 @@ struct GdiObjectTraits {
     static bool valid(HGDIOBJ o) { return o != nullptr; }
     static void close(HGDIOBJ o) { DeleteObject(o); }
 };
+struct FindTraits {
+    static HANDLE empty() { return INVALID_HANDLE_VALUE; }
+    static bool valid(HANDLE h) { return h != INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { FindClose(h); }
+};
+struct LocalMemoryTraits {
+    static HLOCAL empty() { return nullptr; }
+    static bool valid(HLOCAL m) { return m != nullptr; }
+    static void close(HLOCAL m) { LocalFree(m); }
+};
 
 using ScopedHandle = Scoped<HANDLE, KernelHandleTraits>;  // events, mutexes, processes
 using ScopedFile = Scoped<HANDLE, FileHandleTraits>;      // CreateFileW results
 using ScopedKey = Scoped<HKEY, KeyTraits>;
 using ScopedModule = Scoped<HMODULE, ModuleTraits>;
 using ScopedGdiObject = Scoped<HGDIOBJ, GdiObjectTraits>;
+using ScopedFind = Scoped<HANDLE, FindTraits>;            // FindFirstFileW searches
+using ScopedLocal = Scoped<HLOCAL, LocalMemoryTraits>;    // memory the system gave with LocalAlloc
 
 // Owns one reference to a COM interface.
 template <typename Interface>

@@ -2,7 +2,32 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 #include "support/format.h"
+
+namespace {
+
+// The folder part of `path`, without its last separator; 0 when there is none
+// or it would not fit.
+int program_folder(const wchar_t* path, wchar_t (&folder)[MAX_PATH])
+{
+    const wchar_t* backslash = wcsrchr(path, L'\\');
+    const wchar_t* slash = wcsrchr(path, L'/');
+    const wchar_t* last = backslash > slash ? backslash : slash;
+    if (!last)
+        return 0;
+    size_t length = size_t(last - path);
+    if (length == 2 && path[1] == L':')
+        ++length; // "X:" alone would be the drive's current directory
+    if (length == 0 || length >= MAX_PATH)
+        return 0;
+    wmemcpy(folder, path, length);
+    folder[length] = 0;
+    return 1;
+}
+
+} // namespace
 
 ScopedHandle start_program(const wchar_t* path)
 {
@@ -11,11 +36,17 @@ ScopedHandle start_program(const wchar_t* path)
     wchar_t command_line[1024]; // room for every path the installer forms, quoted
     if (!format_text(command_line, L"\"%ls\"", path))
         return ScopedHandle();
+    // The program stands in its own folder: a library it looks for in its
+    // current directory is then not picked up from wherever the installer
+    // was started, Downloads as a rule.
+    wchar_t folder[MAX_PATH];
+    if (!program_folder(path, folder))
+        return ScopedHandle();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(path, command_line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(path, command_line, nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process))
         return ScopedHandle();
     CloseHandle(process.hThread);
     return ScopedHandle(process.hProcess);

@@ -1,7 +1,8 @@
 // Stands in for the Firebird server's own programs (bin\fbguard.exe and
 // bin\fbserver.exe) that the demonstration setup programs lay down: it notes
 // each start, with the command line it was given, as one UTF-8 line in
-// started.log beside itself. Started as fbguard.exe it then starts
+// started.log beside itself, and the current directory it was started in
+// as one line in directory.log. Started as fbguard.exe it then starts
 // fbserver.exe beside itself, as the real guard starts the server, without
 // waiting for it, and ends.
 #include <windows.h>
@@ -10,10 +11,10 @@
 
 namespace {
 
-bool note_start(const std::wstring& directory)
+// Appends `text` and a line end to the file, in UTF-8.
+bool append_line(const std::wstring& log, const std::wstring& text)
 {
-    const std::wstring log = directory + L"started.log";
-    const std::wstring line = std::wstring(GetCommandLineW()) + L"\r\n";
+    const std::wstring line = text + L"\r\n";
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(size_t(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), utf8.data(), bytes, nullptr, nullptr);
@@ -26,6 +27,17 @@ bool note_start(const std::wstring& directory)
     const BOOL ok = WriteFile(file, utf8.data(), DWORD(utf8.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == utf8.size();
+}
+
+bool note_start(const std::wstring& directory)
+{
+    wchar_t current[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    // started.log last: a reader that has seen its line finds the other too.
+    return append_line(directory + L"directory.log", std::wstring(current, length)) &&
+           append_line(directory + L"started.log", GetCommandLineW());
 }
 
 // The server program beside the guard, by its quoted full path, as the

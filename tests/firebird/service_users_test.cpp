@@ -185,8 +185,8 @@ TEST_F(ServiceUsers, TheParserTakesTheItemsInAnyOrderAndSplitsTheMiddleName)
          {{L"A", L"B", L"Maria", L"", L"C"}}},
         {"ANSI letters", item(7, "\xA3" "UKASZ") + item(10, "\xA3ukasz") + item(11, "") + item(12, "Gr\xEA\x9F"),
          {{L"ŁUKASZ", L"Łukasz", L"", L"", L"Gręź"}}},
-        {"two users, unknown tags ignored",
-         item(7, "A") + Bytes{0x20} + item(10, "B") + item(11, "") + item(12, "C") + ids + item(7, "D") +
+        {"two users, with the admin flag",
+         item(7, "A") + Bytes{13, 1, 0, 0, 0} + item(10, "B") + item(11, "") + item(12, "C") + ids + item(7, "D") +
              item(12, "F") + item(10, "E") + item(11, "G;H"),
          {{L"A", L"B", L"", L"", L"C"}, {L"D", L"E", L"G", L"H", L"F"}}},
         {"a user missing a name is not recorded", item(7, "A") + item(10, "B") + item(12, "C") + ids, {}},
@@ -197,6 +197,18 @@ TEST_F(ServiceUsers, TheParserTakesTheItemsInAnyOrderAndSplitsTheMiddleName)
         ASSERT_EQ(find(Bytes{68, 0, 0} + c.items + Bytes{1}, users), 1);
         expect_names(users, c.users);
     }
+}
+
+// An unknown tag says nothing of how long its value is: what follows cannot
+// be read, so the lookup fails rather than guess who exists.
+TEST_F(ServiceUsers, AnUnknownTagMakesTheLookupFail)
+{
+    MyArray users;
+    EXPECT_EQ(find(Bytes{68, 0, 0} + item(7, "A") + item(10, "B") + item(11, "") + item(12, "C") + Bytes{0x20} +
+                       item(7, "D") + Bytes{1},
+                   users),
+              0);
+    EXPECT_EQ(my_count(users), 0u);
 }
 
 TEST_F(ServiceUsers, EmbeddedZeroAndLongTextsAreCut)
@@ -228,8 +240,9 @@ TEST_F(ServiceUsers, AReplyWithoutTheEndTagIsReadOnlyToTheBufferEnd)
     // The whole 32768-byte buffer: one user, filler, and a user name whose
     // length reaches past the end.
     Bytes reply = Bytes{68, 0xFF, 0x7F} + item(7, "A") + item(10, "B") + item(11, "") + item(12, "C");
-    reply.resize(32768 - 5, 0x20);
-    reply = reply + Bytes{7, 0xFF, 0xFF, 'X', 'Y'};
+    // A first name as filler, up to the last item.
+    const std::string filler(32768 - 5 - reply.size() - 3, 'f');
+    reply = reply + item(10, filler.c_str()) + Bytes{7, 0xFF, 0xFF, 'X', 'Y'};
     ASSERT_EQ(reply.size(), 32768u);
     MyArray users;
     ASSERT_EQ(find(reply, users), 1);

@@ -99,6 +99,37 @@ TEST(UserReply, AnEmptyOrForeignReplyHoldsNoUser)
     }
 }
 
+TEST(UserReply, TheAdminFlagIsAFourByteNumberAndAnyOtherUnknownTagIsMalformed)
+{
+    FbDoubleSession session;
+    ASSERT_NE(session.module(), nullptr);
+    // The admin flag 1 starts with the end tag's byte: read as one byte, it
+    // would end the reply before the last name.
+    const std::vector<unsigned char> flagged = {68, 0, 0, 7, 1, 0, 'A', 10, 1, 0, 'B', 11, 0, 0,
+                                                13, 1, 0, 0, 0, 12, 1, 0, 'C', 1};
+    {
+        GuardedReply reply(flagged);
+        ASSERT_TRUE(reply.ready());
+        MyArray users;
+        users.element_size = sizeof(ServerUser);
+        EXPECT_EQ(parse_user_reply(reply.data(), reply.size(), users), 1);
+        ASSERT_EQ(my_count(users), 1u);
+        EXPECT_STREQ(users.as<ServerUser>()[0].last_name, L"C");
+        my_free(users);
+    }
+    for (const unsigned char unknown : {0, 2, 9, 14, 68, 255}) {
+        SCOPED_TRACE(int(unknown));
+        std::vector<unsigned char> bytes = user_items(); // one whole user before the unknown tag
+        bytes.insert(bytes.end(), {unknown, 5, 0, 0, 0, 0, 1});
+        GuardedReply reply(bytes);
+        ASSERT_TRUE(reply.ready());
+        MyArray users;
+        users.element_size = sizeof(ServerUser);
+        EXPECT_EQ(parse_user_reply(reply.data(), reply.size(), users), 0);
+        EXPECT_EQ(my_count(users), 0u);
+    }
+}
+
 std::string request_text(const ServiceBuffer<256>& request)
 {
     return std::string(request.data(), request.size());

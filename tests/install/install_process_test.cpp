@@ -252,6 +252,7 @@ TEST_F(InstallProcess, ProgramDirectoriesThatAreNotUsableFullPathsAreRefused)
     const std::wstring not_full = L"\" nie jest pełną ścieżką ...";
     const std::wstring trimmed = L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...";
     const std::wstring inner_blank = directory + L" \\PROGRAM";
+    const std::wstring dot_name = L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...";
     const struct {
         std::wstring typed;
         std::wstring message;
@@ -264,6 +265,9 @@ TEST_F(InstallProcess, ProgramDirectoriesThatAreNotUsableFullPathsAreRefused)
         {L"C:\\RORURID ", trimmed},
         {L"C:\\RORURID.", trimmed},
         {inner_blank, trimmed},
+        {L"C:\\RORURID\\..\\RORURID", dot_name},
+        {L"C:\\.\\RORURID", dot_name},
+        {L"C:/RORURID/..", dot_name},
     };
     ASSERT_FALSE(exists(L"C:\\RORURID"));
     Scenario steps{tick(IDC_LICENCE_ACCEPTED)};
@@ -808,6 +812,80 @@ TEST_F(InstallOnPreparedDrives, AnUpdateOnAFullDiskKeepsTheInstalledFiles)
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "zainstalowany program");
     expect_nothing_cut(INSTALL_CLIENT, {L"velkaris.exe"});
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "no temporary file left";
+}
+
+// Program folders that someone has replaced by a link to a folder of someone
+// else's (tests/install/planted-links.sh lays them down): an installation
+// that would write through one stops before anything is written, naming it,
+// and a removal deletes nothing through one and ends with its own warning.
+class InstallThroughLinks : public InstallProcess {
+protected:
+    static std::wstring planted(const wchar_t* name) { return std::wstring(VELKARIS_PLANTED_LINKS) + L"\\" + name; }
+    // Someone else's files, which no run may change.
+    static std::map<std::wstring, std::string> foreign_files()
+    {
+        std::map<std::wstring, std::string> files;
+        for (const wchar_t* name : {L"fbintl.dll", L"fbintl.conf", L"kr_udf.dll"})
+            files[name] = bytes_of(planted(L"foreign") + L"\\" + name);
+        return files;
+    }
+};
+
+TEST_F(InstallThroughLinks, AnInstallationThroughALinkStopsBeforeWritingAndNamesTheFolder)
+{
+    const std::map<std::wstring, std::string> foreign = foreign_files();
+    ASSERT_EQ(foreign.at(L"fbintl.dll"), "cudzy plik fbintl.dll") << "the fixture laid the folders down";
+    const struct {
+        const wchar_t* program; // below the fixture's folder
+        const wchar_t* refused; // the folder named, below the typed program directory
+    } rows[] = {
+        {L"intl-linked\\PROGRAM", L"\\intl"},
+        {L"udf-linked\\PROGRAM", L"\\udf"},
+        {L"program-linked", L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(utf8(row.program));
+        const std::wstring typed = as_typed(planted(row.program));
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer,
+                      Scenario{type(IDC_INSTALL_DIR, typed), select_row(IDC_INSTALL_TYPE, test_kind.row),
+                               tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
+                               owned_box(install_question, yes_no, IDYES), owned_box(test_question, yes_no, IDYES),
+                               owned_box(L"Katalog \"" + typed + row.refused +
+                                             L"\" jest łączem do innego miejsca na dysku ...",
+                                         {IDOK}, IDOK),
+                               expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)} +
+                          close_installer());
+        EXPECT_EQ(foreign_files(), foreign) << "someone else's files are untouched";
+        EXPECT_FALSE(exists(typed + L"\\velkaris.exe")) << "nothing written";
+        EXPECT_FALSE(exists(planted(L"foreign") + L"\\velkaris.exe"));
+        EXPECT_FALSE(key_exists(record_key));
+        EXPECT_FALSE(exists(group_folder())) << "not even the program group";
+    }
+}
+
+TEST_F(InstallThroughLinks, ARemovalDeletesNothingThroughALinkAndSaysNotAllWasRemoved)
+{
+    const std::map<std::wstring, std::string> foreign = foreign_files();
+    ASSERT_EQ(foreign.at(L"fbintl.conf"), "cudzy plik fbintl.conf");
+    const std::wstring program = planted(L"removal\\PROGRAM");
+    for (const wchar_t* name : {L"velkaris.exe", L"velkaris.cfg", L"place.chm"})
+        write_text(program + L"\\" + name, "nasz plik");
+    {
+        ScopedKey key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.out(),
+                                  nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+                                 DWORD((program.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    }
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    expect_played(installer, removal({}, removal_incomplete) + close_installer());
+    EXPECT_EQ(foreign_files(), foreign) << "nothing deleted through the link";
+    for (const wchar_t* name : {L"velkaris.exe", L"velkaris.cfg", L"place.chm"})
+        EXPECT_FALSE(exists(program + L"\\" + name)) << utf8(name) << ": the folder itself is cleaned";
+    EXPECT_FALSE(key_exists(record_key));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/registry_view.h"
+#include "support/full_path.h"
 #include "support/installer_state.h"
 #include "support/scoped.h"
 
@@ -125,6 +126,18 @@ TEST_F(InstallRecord, AValueThatIsNotTextIsNoRecordAndExpandableTextIsExpanded)
         EXPECT_STREQ(installer_state.install_dir, expanded ? L"E:\\KADRY" : L"C:\\RORURID");
     }
     SetEnvironmentVariableW(L"VELKARIS_DYSK", nullptr);
+}
+
+// "X:" alone is the drive's current directory: an installation in a root
+// must come back as the root, or no later run could update or remove it.
+TEST_F(InstallRecord, ADrivesRootComesBackAsTheRoot)
+{
+    for (const wchar_t* root : {L"T:\\", L"T:/"}) {
+        write_install_record(root);
+        ASSERT_EQ(read_install_record(), 1);
+        EXPECT_STREQ(installer_state.install_dir, root);
+        EXPECT_EQ(is_full_path(installer_state.install_dir), 1);
+    }
 }
 
 TEST_F(InstallRecord, DeleteRemovesTheKeyAndIsHarmlessWhenAbsent)

@@ -218,6 +218,10 @@ TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
          L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ..."},
         {0, L"C:\\PROGRAM \\KADRY", L"", L"", IDC_INSTALL_DIR,
          L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ..."},
+        {0, L"C:\\PROGRAM\\..\\KADRY", L"", L"", IDC_INSTALL_DIR,
+         L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ..."},
+        {0, L"C:\\PROGRAM\\.", L"", L"", IDC_INSTALL_DIR,
+         L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ..."},
     };
     const std::wstring server_255(255, L'S'); // no room left for its ":"
     const std::wstring directory_255(255, L'D');

@@ -236,14 +236,19 @@ TEST_F(Uninstall, ADirectoryThatIsNotAFullPathIsNeverCleaned)
     make_file(scratch + L"\\velkaris.exe");
     CreateDirectoryW((scratch + L"\\PROGRAM\\udf").c_str(), nullptr);
     make_file(scratch + L"\\PROGRAM\\udf\\kr_udf.dll");
+    const std::wstring device =
+        L"Katalog programu nie może zaczynać się od \"\\\\?\\\" ani \"\\\\.\\\" ...\nDeinstalacja nie została wykonana.";
     const struct {
         const wchar_t* install_dir;
-        const wchar_t* message;
+        std::wstring message;
     } cases[] = {
         {L"", L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana."},
         {L"PROGRAM", L"Katalog programu \"PROGRAM\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
         {L"C:PROGRAM", L"Katalog programu \"C:PROGRAM\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
         {L".", L"Katalog programu \".\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
+        {L"\\\\?\\C:\\PROGRAM", device},
+        {L"\\\\.\\C:\\PROGRAM", device},
+        {L"//?/C:/PROGRAM", device},
     };
     for (const auto& c : cases) {
         recorder.boxes.clear();

@@ -204,20 +204,25 @@ TEST_F(FirebirdInstance, TheGuardIsStartedByItsFullPathWhenItIsThere)
 
     const fs::path guard = instance / L"bin\\fbguard.exe";
     fs::copy_file(FIREBIRD_PROGRAM_STANDIN, guard);
-    ASSERT_EQ(start_firebird_guard(), 1);
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.c_str()));
+    const int guard_started = start_firebird_guard();
+    SetCurrentDirectoryW(previous);
+    ASSERT_EQ(guard_started, 1);
     // The stand-in notes its command line beside itself and ends. A 32-bit
     // program under emulation takes about a minute to start.
     const fs::path log = instance / L"bin\\started.log";
     const std::string expected = "\"" + guard.string() + "\"\r\n";
     wait_until([&] { return bytes_of(log) == expected; }, 5 * 60 * 1000);
     EXPECT_EQ(bytes_of(log), expected) << "started once, with its quoted path alone";
+    EXPECT_EQ(bytes_of(instance / L"bin\\directory.log"), (instance / L"bin").string() + "\r\n")
+        << "in its own folder, not in the installer's";
     EXPECT_TRUE(recorder.boxes.empty());
 
     // A relative instance is not resolved against the current directory,
     // even where a guard stands under that name.
     ASSERT_TRUE(set_default_instance(L"Firebird 2_5", KEY_WOW64_64KEY));
-    wchar_t previous[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, previous);
     ASSERT_TRUE(SetCurrentDirectoryW(scratch.c_str()));
     const int started = start_firebird_guard();
     SetCurrentDirectoryW(previous);

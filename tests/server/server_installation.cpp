@@ -8,7 +8,8 @@
 void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan)
 {
     std::string text = "instance=" + utf8(plan.instance) + "\nclient=" + utf8(plan.client) +
-                       "\nguard=" + (plan.guard ? "1" : "0") + "\nudf=" + (plan.udf ? "1" : "0") + "\nclose_ms=100\n";
+                       "\nguard=" + (plan.guard ? "1" : "0") + "\nudf=" + (plan.udf ? "1" : "0") +
+                       "\nclose_ms=" + std::to_string(plan.close_ms) + "\n";
     if (!plan.server.empty())
         text += "server=" + utf8(plan.server) + "\n";
     if (!plan.record.empty())

@@ -18,6 +18,7 @@ struct SetupPlan {
     bool guard = true;
     bool udf = true;
     std::wstring record; // where the setup notes its run; empty: nowhere
+    unsigned close_ms = 100; // how long the setup's window stays up
 };
 void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan);
 

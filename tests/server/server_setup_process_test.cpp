@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -192,6 +194,83 @@ TEST_F(ServerSetupProcess, SixtyFourBitServerAnswersAtOnceAndGetsItsAdministrato
     EXPECT_EQ(setup_run_directories(), 0) << "the setup program and its directory are deleted";
 }
 
+// A real click at the centre of a control, through the input queue, as a
+// person's mouse makes it: whether it reaches the button is the target's
+// windows' affair.
+void click_at(HWND dialog, int control_id)
+{
+    RECT rect{};
+    GetWindowRect(GetDlgItem(dialog, control_id), &rect);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = LONG(((rect.left + rect.right) / 2) * 65535 / (width - 1));
+        input.mi.dy = LONG(((rect.top + rect.bottom) / 2) * 65535 / (height - 1));
+        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+    }
+    inputs[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+    inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+// The user works through the setup program's own wizard for minutes: all
+// that time the dialog answers (Windows would grey it out as not responding
+// and offer to end it), and, disabled as under a message box, takes no click.
+TEST_F(ServerSetupProcess, WhileTheSetupRunsTheDialogAnswersAndTakesNoClick)
+{
+    write_setup_plan(plan_file, {instance, FB_DOUBLE_LIBRARY, L"", true, true, setup_record, 8000});
+    DrivenProcess installer(VELKARIS_SETUP_EXE);
+    ASSERT_TRUE(installer.started());
+    play(installer, install_application(program) + Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES)});
+    const HWND dialog = installer.wait_for_dialog_with(IDC_INSTALL_BUTTON, state_wait_ms);
+    ASSERT_TRUE(dialog);
+    HWND setup = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+        return (setup = FindWindowW(nullptr, L"Serwer Firebird 2.5.8 (64-bit) - instalacja")) != nullptr;
+    }));
+    const ULONGLONG setup_seen = GetTickCount64();
+    // Out of the way of the dialog's buttons, so that the clicks land on them.
+    ShowWindowAsync(setup, SW_MINIMIZE);
+    ASSERT_TRUE(wait_until([&] { return IsIconic(setup) != 0; }));
+
+    // Probed until the next box, through the setup's 8 s and the pause after it.
+    DWORD longest_answer = 0;
+    int probes = 0, enabled_seen = 0;
+    bool clicked = false;
+    while (!installer.wait_for_message_box(0)) {
+        ASSERT_LT(GetTickCount64() - setup_seen, 60000u) << "the setup never ended";
+        const ULONGLONG sent = GetTickCount64();
+        DWORD_PTR ignored = 0;
+        const bool answered = SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored) != 0;
+        const DWORD took = DWORD(GetTickCount64() - sent);
+        ASSERT_TRUE(answered) << "no answer within 1 s, " << GetTickCount64() - setup_seen << " ms into the wait";
+        longest_answer = std::max(longest_answer, took);
+        ++probes;
+        if (IsWindow(setup)) {
+            enabled_seen += IsWindowEnabled(dialog) != 0;
+            if (!clicked) {
+                for (int button : {IDC_INSTALL_BUTTON, IDC_UNINSTALL_BUTTON, IDC_CLOSE_BUTTON})
+                    click_at(dialog, button);
+                clicked = true;
+            }
+        }
+        Sleep(50); // the probes' pace
+    }
+    EXPECT_GE(GetTickCount64() - setup_seen, 8000u) << "the probes covered the whole setup";
+    EXPECT_GT(probes, 40);
+    EXPECT_LT(longest_answer, 1000u);
+    EXPECT_EQ(enabled_seen, 0) << "the dialog stays disabled while the setup runs";
+    printf("dialog answered %d probes over %llu ms, the slowest in %lu ms\n", probes,
+           GetTickCount64() - setup_seen, longest_answer);
+
+    // The clicks did nothing: the run goes on to its end, the setup ran once,
+    // and the installer is still there to be closed.
+    play(installer, Scenario{acknowledge(server_installed)} + close_installer());
+    EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE64 " + utf8(instance)});
+}
+
 TEST_F(ServerSetupProcess, ThirtyTwoBitServerWithItsAdministratorAlreadyThere)
 {
     script("isc_service_query reply " + administrator_exists + "\n");
@@ -217,6 +296,9 @@ TEST_F(ServerSetupProcess, AServerThatDoesNotAnswerIsStartedThroughItsGuard)
     EXPECT_EQ(server_starts(), "\"" + utf8(instance) + "\\bin\\fbguard.exe\"\r\n\"" + utf8(instance) +
                                    "\\bin\\fbserver.exe\"\r\n")
         << "the guard starts the server program beside it";
+    const std::string bin = utf8(instance) + "\\bin\r\n";
+    EXPECT_EQ(bytes_of(instance + L"\\bin\\directory.log"), bin + bin)
+        << "the guard starts in its own folder, not in the installer's, and the server where the guard stands";
 }
 
 TEST_F(ServerSetupProcess, WithoutAGuardTheStepEndsAfterOneLookup)

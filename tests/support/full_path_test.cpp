@@ -35,4 +35,26 @@ TEST(FullPath, OnlyADriveRootOrANetworkShareIsFull)
         EXPECT_EQ(is_full_path(c.path), c.full) << testing::PrintToString(c.path ? std::wstring(c.path) : L"(null)");
 }
 
+TEST(FullPath, TheDeviceNamespacesAreToldApart)
+{
+    const struct {
+        const wchar_t* path;
+        int device;
+    } cases[] = {
+        {L"\\\\?\\C:\\RORURID", 1},
+        {L"\\\\.\\C:\\RORURID", 1},
+        {L"//?/C:/RORURID", 1},
+        {L"\\\\?\\", 1},
+        {L"\\\\?", 0},
+        {L"\\\\?X\\C:", 0},
+        {L"\\\\SERWER\\DANE", 0},
+        {L"\\\\.SERWER\\DANE", 0},
+        {L"C:\\RORURID", 0},
+        {L"", 0},
+        {nullptr, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_device_path(c.path), c.device) << testing::PrintToString(c.path ? std::wstring(c.path) : L"(null)");
+}
+
 } // namespace
