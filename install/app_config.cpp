@@ -1,11 +1,14 @@
 #include "install/app_config.h"
 
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 
 #include "install/program_directory.h"
 #include "payload/output_file.h"
 #include "support/installer_state.h"
 #include "support/my_array.h"
+#include "support/scoped.h"
 #include "support/text.h"
 
 namespace {
@@ -27,22 +30,49 @@ void put_text(AppConfigRecord& record, size_t offset, const char* text)
 
 // Joins the ANSI forms of a prefix and an optional directory; an empty
 // result means the prefix could not be converted (both texts stay empty).
-// 0 when the texts would not fit their fields.
-int connection_texts(const wchar_t* prefix, const wchar_t* directory, AppConfigRecord& record)
+// A text the code page cannot carry exactly names its own fault.
+AppConfigFault connection_texts(const wchar_t* prefix, AppConfigFault prefix_inexact, const wchar_t* directory,
+                                AppConfigFault directory_inexact, AppConfigRecord& record)
 {
     MyArray prefix_ansi, directory_ansi;
-    const char* server = to_ansi(prefix_ansi, prefix);
+    int exact = 1;
+    const char* server = to_ansi(prefix_ansi, prefix, &exact);
     if (!server)
-        return 1;
-    const char* path = to_ansi(directory_ansi, directory);
+        return APP_CONFIG_FITS;
+    if (!exact)
+        return prefix_inexact;
+    const char* path = to_ansi(directory_ansi, directory, &exact);
+    if (path && !exact)
+        return directory_inexact;
     const size_t server_length = std::strlen(server);
     const size_t path_length = path ? std::strlen(path) : 0;
     if (server_length >= server_prefix_capacity || server_length + path_length >= database_path_capacity)
-        return 0;
+        return APP_CONFIG_TOO_LONG;
     put_text(record, server_prefix_offset, server);
     put_text(record, database_path_offset, server);
     if (path)
         std::memcpy(record.bytes + database_path_offset + server_length, path, path_length + 1);
+    return APP_CONFIG_FITS;
+}
+
+// The length of the zero-ended text at `offset` within `capacity` bytes, or
+// -1 when no zero ends it there.
+int text_length(const AppConfigRecord& record, size_t offset, size_t capacity)
+{
+    const void* zero = std::memchr(record.bytes + offset, 0, capacity);
+    return zero ? int(static_cast<const unsigned char*>(zero) - (record.bytes + offset)) : -1;
+}
+
+// The ANSI bytes [from, from + length) of the record as wide text into `out`.
+int wide_text(const AppConfigRecord& record, size_t from, int length, wchar_t* out, size_t capacity)
+{
+    char ansi[database_path_capacity] = {};
+    std::memcpy(ansi, record.bytes + from, size_t(length));
+    MyArray wide;
+    const wchar_t* text = to_wide(wide, ansi);
+    if (!text || std::wcslen(text) >= capacity)
+        return 0;
+    std::wcscpy(out, text);
     return 1;
 }
 
@@ -69,20 +99,50 @@ void app_config_defaults(AppConfigRecord& record)
 }
 
 int build_app_config(AppConfigRecord& record, const wchar_t* program_directory, const wchar_t* server_name,
-                     const wchar_t* server_directory)
+                     const wchar_t* server_directory, AppConfigFault* fault)
 {
     app_config_defaults(record);
     if (installer_state.large_screen)
         put_short(record, large_screen_offset, 1);
 
-    int fits = 1;
+    AppConfigFault found = APP_CONFIG_FITS;
     if (installer_state.install_type == INSTALL_SERVER)
-        fits = connection_texts(L"localhost:", program_directory, record);
+        found = connection_texts(L"localhost:", APP_CONFIG_FITS, program_directory, APP_CONFIG_PROGRAM_DIR_INEXACT,
+                                 record);
     else if (installer_state.install_type == INSTALL_CLIENT)
-        fits = connection_texts(server_name, server_directory, record);
-    if (!fits)
-        std::memset(record.bytes, 0, sizeof record.bytes);
-    return fits;
+        found = connection_texts(server_name, APP_CONFIG_SERVER_NAME_INEXACT, server_directory,
+                                 APP_CONFIG_SERVER_DIR_INEXACT, record);
+    if (fault)
+        *fault = found;
+    if (found == APP_CONFIG_FITS)
+        return 1;
+    std::memset(record.bytes, 0, sizeof record.bytes);
+    return 0;
+}
+
+int read_app_config_connection(const wchar_t* path, AppConfigConnection& connection)
+{
+    ScopedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return 0;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart != LONGLONG(sizeof(AppConfigRecord)))
+        return 0;
+    AppConfigRecord record;
+    DWORD read = 0;
+    if (!ReadFile(file.get(), record.bytes, sizeof record.bytes, &read, nullptr) || read != sizeof record.bytes)
+        return 0;
+
+    const int prefix = text_length(record, server_prefix_offset, server_prefix_capacity);
+    const int path_length = text_length(record, database_path_offset, database_path_capacity);
+    if (prefix <= 0 || record.bytes[server_prefix_offset + size_t(prefix) - 1] != ':' || path_length <= prefix ||
+        std::memcmp(record.bytes + server_prefix_offset, record.bytes + database_path_offset, size_t(prefix)) != 0)
+        return 0;
+    return wide_text(record, server_prefix_offset, prefix, connection.server_prefix,
+                     std::size(connection.server_prefix)) &&
+           wide_text(record, database_path_offset + size_t(prefix), path_length - prefix,
+                     connection.server_directory, std::size(connection.server_directory));
 }
 
 int write_app_config(const wchar_t* server_name, const wchar_t* server_directory)

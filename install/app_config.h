@@ -21,13 +21,35 @@ constexpr size_t large_screen_offset = 3540;
 // on (the screen field as -1); the two connection texts stay empty.
 void app_config_defaults(AppConfigRecord& record);
 
+// Why a record could not be built, naming the dialog field to refuse.
+enum AppConfigFault {
+    APP_CONFIG_FITS = 0,
+    APP_CONFIG_TOO_LONG,              // the connection texts together exceed their fields
+    APP_CONFIG_PROGRAM_DIR_INEXACT,   // a text the ANSI code page cannot carry exactly
+    APP_CONFIG_SERVER_NAME_INEXACT,
+    APP_CONFIG_SERVER_DIR_INEXACT,
+};
+
 // Fills `record` for an installation of installer_state's kind and screen
 // into `program_directory`, with the server name (already ending in ":")
 // and directory read from the dialog, used for a client workstation only.
-// 0, with the record left zero, when a connection text would not fit its
-// field: the caller refuses such an installation before writing anything.
+// 0, with the record left zero and the reason in `fault` when given, when a
+// connection text would not fit its field or would not be the text typed:
+// the caller refuses such an installation before writing anything.
 int build_app_config(AppConfigRecord& record, const wchar_t* program_directory, const wchar_t* server_name,
-                     const wchar_t* server_directory);
+                     const wchar_t* server_directory, AppConfigFault* fault = nullptr);
+
+// The connection an existing velkaris.cfg holds, as the dialog's texts.
+struct AppConfigConnection {
+    wchar_t server_prefix[server_prefix_capacity] = {};    // ends in ":"
+    wchar_t server_directory[database_path_capacity] = {}; // what follows it in database_path
+};
+
+// Reads the connection of the velkaris.cfg at `path`. 0 when the file is
+// missing, unreadable or not a record this installer writes: not 4096 bytes,
+// a text not ended within its field, a prefix not ending in ":", a database
+// path that does not start with it, or no directory after it. Writes nothing.
+int read_app_config_connection(const wchar_t* path, AppConfigConnection& connection);
 
 // Writes velkaris.cfg into install_dir for the server and client kinds (the
 // test kind gets none), replacing an existing file. Shows nothing: a record

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <cwchar>
+#include <iterator>
 
 #include "install/app_config.h"
 #include "install/firebird_server.h"
@@ -37,12 +38,10 @@ void refuse_field(HWND owner, int control, const wchar_t* text)
 
 InstallType selected_type(HWND owner, InstallType current)
 {
-    switch (SendDlgItemMessageW(owner, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0)) {
-    case 0: return INSTALL_SERVER;
-    case 1: return INSTALL_CLIENT;
-    case 2: return INSTALL_TEST;
-    default: return current;
-    }
+    const LRESULT row = SendDlgItemMessageW(owner, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0);
+    if (row < 0 || size_t(row) >= std::size(install_type_by_row))
+        return current;
+    return install_type_by_row[row];
 }
 
 bool confirmed(HWND owner)
@@ -71,15 +70,29 @@ struct ServerFields {
     wchar_t directory[server_field_capacity] = {};
 };
 
+// A field's text into `text`; a longer one than `text` holds is refused
+// rather than cut.
+bool read_field(HWND owner, int control, wchar_t (&text)[server_field_capacity], const wchar_t* too_long)
+{
+    if (size_t(GetWindowTextLengthW(GetDlgItem(owner, control))) >= server_field_capacity) {
+        refuse_field(owner, control, too_long);
+        return false;
+    }
+    GetDlgItemTextW(owner, control, text, server_field_capacity);
+    return true;
+}
+
 // Reads the client workstation's two fields; the name gains its ":".
 bool read_server_fields(HWND owner, ServerFields& fields)
 {
-    GetDlgItemTextW(owner, IDC_SERVER_NAME, fields.name, server_field_capacity);
+    if (!read_field(owner, IDC_SERVER_NAME, fields.name, L"Nazwa Serwera jest zbyt długa ..."))
+        return false;
     if (!fields.name[0]) {
         refuse_field(owner, IDC_SERVER_NAME, L"Nie wypełniona: nazwa Serwera ...");
         return false;
     }
-    GetDlgItemTextW(owner, IDC_SERVER_DIR, fields.directory, server_field_capacity);
+    if (!read_field(owner, IDC_SERVER_DIR, fields.directory, L"Nazwa Katalogu na Serwerze jest zbyt długa ..."))
+        return false;
     if (!fields.directory[0]) {
         refuse_field(owner, IDC_SERVER_DIR, L"Nie wypełniona: nazwa Katalogu na Serwerze ...");
         return false;
@@ -121,8 +134,9 @@ bool usable_program_directory(HWND owner, const wchar_t* directory)
     return true;
 }
 
-// What would not fit its buffer or its field in velkaris.cfg is refused now,
-// before anything is written, rather than cut later.
+// What would not fit its buffer or its field in velkaris.cfg, or would
+// reach it as other characters than typed, is refused now, before anything
+// is written, rather than cut or replaced later.
 bool everything_fits(HWND owner, const wchar_t* directory, const ServerFields& fields)
 {
     if (!program_paths_fit(directory)) {
@@ -130,12 +144,27 @@ bool everything_fits(HWND owner, const wchar_t* directory, const ServerFields& f
         return false;
     }
     AppConfigRecord record;
-    if (build_app_config(record, directory, fields.name, fields.directory))
+    AppConfigFault fault = APP_CONFIG_FITS;
+    if (build_app_config(record, directory, fields.name, fields.directory, &fault))
         return true;
-    if (installer_state.install_type == INSTALL_CLIENT)
-        refuse_field(owner, IDC_SERVER_DIR, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...");
-    else
-        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu jest zbyt długa ...");
+    switch (fault) {
+    case APP_CONFIG_PROGRAM_DIR_INEXACT:
+        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...");
+        break;
+    case APP_CONFIG_SERVER_NAME_INEXACT:
+        refuse_field(owner, IDC_SERVER_NAME, L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...");
+        break;
+    case APP_CONFIG_SERVER_DIR_INEXACT:
+        refuse_field(owner, IDC_SERVER_DIR,
+                     L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...");
+        break;
+    default:
+        if (installer_state.install_type == INSTALL_CLIENT)
+            refuse_field(owner, IDC_SERVER_DIR, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...");
+        else
+            refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu jest zbyt długa ...");
+        break;
+    }
     return false;
 }
 
@@ -157,17 +186,6 @@ bool directory_ready(HWND owner, const wchar_t* directory)
     return true;
 }
 
-static_assert(longest_installed_path() < 64);
-
-// The row's file as inside the program directory: "intl\\fbintl.dll".
-void relative_path(const PayloadItem& item, wchar_t (&name)[64])
-{
-    if (item.subdirectory_w[0])
-        format_text(name, L"%ls\\%ls", item.subdirectory_w, item.file_name_w);
-    else
-        format_text(name, L"%ls", item.file_name_w);
-}
-
 // 0 when a resource could not be written out; the user has been told.
 // Files that could not be written are noted and the run goes on.
 int write_payload(HWND owner, UnwrittenFiles& unwritten)
@@ -176,7 +194,7 @@ int write_payload(HWND owner, UnwrittenFiles& unwritten)
         if (!payload_taken_by(item, installer_state.install_type))
             continue;
         wchar_t name[64];
-        relative_path(item, name);
+        payload_relative_path(item, name);
         if (item.flags & PAYLOAD_KEEP_EXISTING) {
             wchar_t existing[derived_path_capacity];
             if (!program_path(existing, name) || path_exists(existing))

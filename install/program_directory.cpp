@@ -13,6 +13,16 @@ int program_path(wchar_t* path, const wchar_t* relative)
     return format_text_n(path, derived_path_capacity, L"%ls\\%ls", installer_state.install_dir, relative);
 }
 
+static_assert(longest_installed_path() < 64);
+
+void payload_relative_path(const PayloadItem& item, wchar_t (&name)[64])
+{
+    if (item.subdirectory_w[0])
+        format_text(name, L"%ls\\%ls", item.subdirectory_w, item.file_name_w);
+    else
+        format_text(name, L"%ls", item.file_name_w);
+}
+
 bool program_paths_fit(const wchar_t* directory)
 {
     constexpr size_t longest = std::max(longest_installed_path(), longest_removed_path());

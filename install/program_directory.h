@@ -11,6 +11,11 @@ constexpr size_t derived_path_capacity = 512;
 // characters). 0, with `path` empty, when the result would not fit.
 int program_path(wchar_t* path, const wchar_t* relative);
 
+struct PayloadItem;
+
+// The row's file as inside the program directory: "intl\\fbintl.dll".
+void payload_relative_path(const PayloadItem& item, wchar_t (&name)[64]);
+
 // Whether every file the installer places in or removes from `directory`
 // has a path that fits derived_path_capacity.
 bool program_paths_fit(const wchar_t* directory);

@@ -1,8 +1,10 @@
 #include "shell/installer_dialog.h"
 
 #include <cwchar>
+#include <iterator>
 
 #include "install/install.h"
+#include "install/installed_kind.h"
 #include "install/uninstall.h"
 #include "payload/load_payload.h"
 #include "resources/dialog_ids.h"
@@ -22,16 +24,36 @@ constexpr const wchar_t* version_text = L"38.6 z dnia: 06-01-2019";
 constexpr const wchar_t* licence_resource = L"LICENCJA";
 constexpr COLORREF white = RGB(255, 255, 255);
 
-// In row order; the row's index is what the install procedure reads.
+// In the order of install_type_by_row.
 constexpr const wchar_t* install_type_rows[] = {
     L"1. Aplikacja + Serwer bazy danych (Firebird 2.5.8)",
     L"2. Aplikacja na stanowisku klienckim (wymaga nazwy serwera i katalogu) (*)",
     L"3. Wersja TESTOWA jednostanowiskowa (z wbudowanym serwerem Firebird 2.5.8)",
 };
 constexpr int client_workstation_row = 1;
+static_assert(std::size(install_type_rows) == std::size(install_type_by_row) &&
+              install_type_by_row[client_workstation_row] == INSTALL_CLIENT);
 
 constexpr int server_field_ids[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL,
                                     IDC_SERVER_DIR};
+
+// The row of an installation found to update, its server fields filled in
+// for a client workstation; row 0 when its kind cannot be told.
+LRESULT preselected_row(HWND window)
+{
+    InstalledKind found;
+    if (installer_state.installed != 1 || !read_installed_kind(found))
+        return 0;
+    installer_state.install_type = found.type;
+    if (found.type == INSTALL_CLIENT) {
+        SetDlgItemTextW(window, IDC_SERVER_NAME, found.server_name);
+        SetDlgItemTextW(window, IDC_SERVER_DIR, found.server_directory);
+    }
+    LRESULT row = 0;
+    while (install_type_by_row[row] != found.type)
+        ++row;
+    return row;
+}
 
 void set_title(HWND window)
 {
@@ -144,7 +166,7 @@ void init_installer_dialog(InstallerDialog& dialog)
 
     for (const wchar_t* row : install_type_rows)
         SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
-    SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_SETCURSEL, WPARAM(preselected_row(window)), 0);
 
     CheckDlgButton(window, IDC_LICENCE_ACCEPTED, BST_UNCHECKED);
     show_installed_state(dialog);

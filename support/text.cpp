@@ -50,11 +50,19 @@ To* convert(MyArray& array, const From* text, Convert system_convert)
 
 } // namespace
 
-char* to_ansi(MyArray& array, const wchar_t* text)
+char* to_ansi(MyArray& array, const wchar_t* text, int* exact)
 {
-    return convert<wchar_t, char>(array, text, [](const wchar_t* in, int n, char* out, int size) {
-        return WideCharToMultiByte(CP_ACP, 0, in, n, out, size, nullptr, nullptr);
+    // A UTF-8 code page carries every character and takes neither the flag
+    // nor the question.
+    const bool utf8 = GetACP() == CP_UTF8;
+    BOOL replaced = FALSE;
+    char* converted = convert<wchar_t, char>(array, text, [&](const wchar_t* in, int n, char* out, int size) {
+        return WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, in, n, out, size, nullptr,
+                                   utf8 ? nullptr : &replaced);
     });
+    if (exact)
+        *exact = !replaced;
+    return converted;
 }
 
 wchar_t* to_wide(MyArray& array, const char* text)

@@ -2,7 +2,7 @@
 # two builds, and a display for Wine's windows.
 
 packages="cmake ninja-build g++ zlib1g-dev g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-libz-mingw-w64-dev googletest wine64 xvfb xdotool imagemagick firebird3.0-server firebird3.0-utils"
+libz-mingw-w64-dev googletest wine64 xvfb xdotool imagemagick firebird3.0-server firebird3.0-utils locales"
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -47,6 +47,15 @@ without_starting_services() {
 
 ensure_packages() {
     install_missing $packages
+    ensure_polish_locale
+}
+
+# Wine takes the encoding of Unix file names from the locale: without a
+# generated pl_PL.UTF-8 it falls back to ASCII and cannot make a file whose
+# name has a Polish letter. Generated before any Wine prefix is made.
+ensure_polish_locale() {
+    locale -a | grep -qx 'pl_PL.utf8' && return 0
+    as_root localedef -i pl_PL -f UTF-8 pl_PL.UTF-8
 }
 
 ensure_wow64_packages() {
@@ -92,7 +101,7 @@ stop_test_firebird() {
 }
 
 # Wine's settings; its programs also want LC_ALL=pl_PL.UTF-8 (code page
-# 1250), given per command since this shell has no such glibc locale.
+# 1250), given per command so that the calling shell keeps its own locale.
 wine_env() {
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/expected_installation.h"
+#include "common/scratch_directory.h"
+#include "common/text_files.h"
 #include "support/installer_state.h"
 
 namespace {
@@ -113,6 +116,60 @@ TEST_F(AppConfig, TextsThatWouldNotFitAreRefusedNotCut)
 
     installer_state.install_type = INSTALL_SERVER;
     EXPECT_EQ(build_app_config(record, std::wstring(278, L'D').c_str(), nullptr, nullptr), 0);
+}
+
+TEST_F(AppConfig, TextsTheCodePageCannotCarryNameTheirField)
+{
+    const struct {
+        InstallType kind;
+        const wchar_t* program;
+        const wchar_t* name;
+        const wchar_t* directory;
+        AppConfigFault fault;
+    } rows[] = {
+        {INSTALL_SERVER, L"C:\\Kadry Жółw", nullptr, nullptr, APP_CONFIG_PROGRAM_DIR_INEXACT},
+        {INSTALL_CLIENT, L"C:\\Kadry Жółw", L"serwer-łódź:", L"D:\\Płace", APP_CONFIG_FITS},
+        {INSTALL_CLIENT, L"C:\\RORURID", L"serwer-ā:", L"D:\\Płace", APP_CONFIG_SERVER_NAME_INEXACT},
+        {INSTALL_CLIENT, L"C:\\RORURID", L"srv:", L"D:\\Жółw", APP_CONFIG_SERVER_DIR_INEXACT},
+        {INSTALL_TEST, L"C:\\Kadry Жółw", nullptr, nullptr, APP_CONFIG_FITS},
+    };
+    for (const auto& row : rows) {
+        installer_state.install_type = row.kind;
+        AppConfigFault fault = APP_CONFIG_TOO_LONG;
+        EXPECT_EQ(build_app_config(record, row.program, row.name, row.directory, &fault), row.fault == APP_CONFIG_FITS);
+        EXPECT_EQ(fault, row.fault) << int(row.kind);
+    }
+}
+
+// What the dialog shows for an update is read back from the file as written.
+TEST_F(AppConfig, TheConnectionIsReadBackAsTyped)
+{
+    const std::wstring scratch = fresh_scratch_directory(L"app-config");
+    const std::wstring path = scratch + L"\\velkaris.cfg";
+    const auto write = [&](const AppConfigRecord& written) {
+        write_text(path, std::string(reinterpret_cast<const char*>(written.bytes), sizeof written.bytes));
+    };
+    installer_state.install_type = INSTALL_CLIENT;
+    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", L"serwer-łódź:", L"D:\\Kadry i Płace"), 1);
+    write(record);
+    AppConfigConnection connection;
+    ASSERT_EQ(read_app_config_connection(path.c_str(), connection), 1);
+    EXPECT_STREQ(connection.server_prefix, L"serwer-łódź:");
+    EXPECT_STREQ(connection.server_directory, L"D:\\Kadry i Płace");
+
+    AppConfigRecord broken = record;
+    broken.bytes[256] = 'X'; // the database path no longer starts with the prefix
+    write(broken);
+    EXPECT_EQ(read_app_config_connection(path.c_str(), connection), 0);
+    broken = record;
+    std::memset(broken.bytes + 256, 'd', 288); // no zero before the first integer
+    write(broken);
+    EXPECT_EQ(read_app_config_connection(path.c_str(), connection), 0);
+    write_text(path, "serwer-kadry:");
+    EXPECT_EQ(read_app_config_connection(path.c_str(), connection), 0);
+    EXPECT_EQ(read_app_config_connection((scratch + L"\\brak.cfg").c_str(), connection), 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
 }
 
 } // namespace

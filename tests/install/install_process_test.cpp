@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -87,9 +88,7 @@ protected:
         CoInitialize(nullptr);
         remove_installation_traces();
         scratch = fresh_scratch_directory(L"install-process");
-        // (Polish letters would need a Polish locale on the test machine for
-        // Wine to name the directory on disk.)
-        directory = as_typed(scratch + L"\\Kadry i place");
+        directory = as_typed(scratch + L"\\Kadry i Płace");
     }
     void TearDown() override
     {
@@ -213,7 +212,23 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
          press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
          owned_box(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...", {IDOK}, IDOK),
          expect_focus(IDC_SERVER_DIR),
-         select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, overlong_directory), press(IDC_INSTALL_BUTTON),
+         // A directory longer than its field is refused, never cut.
+         type(IDC_SERVER_NAME, L"srv"), type(IDC_SERVER_DIR, std::wstring(270, L'D')), press(IDC_INSTALL_BUTTON),
+         owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nazwa Katalogu na Serwerze jest zbyt długa ...", {IDOK}, IDOK), expect_focus(IDC_SERVER_DIR),
+         // Letters code page 1250 lacks, or has only a look-alike of (ā), name their field.
+         type(IDC_SERVER_DIR, L"D:\\Kadry Жółw"), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...", {IDOK}, IDOK),
+         expect_focus(IDC_SERVER_DIR),
+         type(IDC_SERVER_DIR, L"D:\\Kadry Płace"), type(IDC_SERVER_NAME, L"serwer-ā"), press(IDC_INSTALL_BUTTON),
+         owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...", {IDOK}, IDOK),
+         expect_focus(IDC_SERVER_NAME),
+         select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, as_typed(scratch + L"\\Kadry Жółw")),
+         press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+         owned_box(L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...", {IDOK}, IDOK),
+         expect_focus(IDC_INSTALL_DIR),
+         type(IDC_INSTALL_DIR, overlong_directory), press(IDC_INSTALL_BUTTON),
          owned_box(install_question, yes_no, IDYES),
          owned_box(L"Nazwa Katalogu programu jest zbyt długa ...", {IDOK}, IDOK), expect_focus(IDC_INSTALL_DIR),
          // Tab takes the focus away before the field is emptied.
@@ -236,6 +251,7 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
 
     EXPECT_FALSE(exists(directory));
     EXPECT_FALSE(exists(overlong_directory));
+    EXPECT_FALSE(exists(as_typed(scratch + L"\\Kadry Жółw")));
     EXPECT_FALSE(exists(scratch + L"\\NIE MA"));
     EXPECT_TRUE(directory_tree(existing).empty());
     EXPECT_FALSE(key_exists(record_key));
@@ -389,6 +405,125 @@ TEST_F(InstallProcess, ADamagedRowStopsTheUpdateAndLeavesTheInstalledFile)
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT));
 }
 
+// Each kind in a directory with Polish letters, updated later from the
+// dialog just as it opens: it shows the kind and the server it found, and
+// the update keeps them, byte for byte in code page 1250, adds no file of
+// another kind, and the removal takes it all.
+TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
+{
+    // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
+    const std::string program = ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE";
+    const struct {
+        InstallKind kind;
+        std::wstring shown_name; // what the update shows of a client's server name
+        std::string server_prefix; // empty: no velkaris.cfg
+        std::string database_path;
+        std::vector<int> database_answers;
+    } cases[] = {
+        {server_kind, L"", "localhost:", "localhost:" + program, {IDYES, IDYES}},
+        {{"client, Polish server and directory", 1, INSTALL_CLIENT, L"serwer-łódź", L"D:\\Kadry i Płace"},
+         L"serwer-łódź", "serwer-\xB3\xF3" "d\x9F:", "serwer-\xB3\xF3" "d\x9F:D:\\Kadry i P\xB3" "ace", {}},
+        // Shown without the colon, which the update adds back.
+        {{"client, a name typed with its colon", 1, INSTALL_CLIENT, L"SRV:", L"\\\\KADRY\\BAZY"}, L"SRV", "SRV:",
+         "SRV:\\\\KADRY\\BAZY", {}},
+        {{"client, a name typed with two colons", 1, INSTALL_CLIENT, L"SRV::", L"BAZY"}, L"SRV::", "SRV::",
+         "SRV::BAZY", {}},
+        {test_kind, L"", "", "", {IDYES, IDYES}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        TearDown();
+        SetUp();
+        const auto expect_kind_written = [&] {
+            expect_installed(c.kind.type);
+            if (c.server_prefix.empty()) {
+                EXPECT_FALSE(exists(file(L"velkaris.cfg")));
+                return;
+            }
+            EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) ==
+                        expected_configuration(c.server_prefix, c.database_path, true));
+        };
+        {
+            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+            ASSERT_TRUE(installer.started());
+            expect_played(installer, installed(directory, c.kind) + close_installer());
+        }
+        expect_kind_written();
+
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        ASSERT_TRUE(installer.started());
+        Scenario update{expect_text(IDC_INSTALL_DIR, directory), expect_row(IDC_INSTALL_TYPE, c.kind.row)};
+        if (c.kind.type == INSTALL_CLIENT)
+            update = update + Scenario{expect_text(IDC_SERVER_NAME, c.shown_name),
+                                       expect_text(IDC_SERVER_DIR, c.kind.server_directory)};
+        update = update + Scenario{tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
+                                   owned_box(update_question, yes_no, IDYES)};
+        if (c.kind.type == INSTALL_TEST)
+            update.push_back(owned_box(test_question, yes_no, IDYES));
+        update = update + Scenario{owned_box(existing_directory_question, yes_no, IDYES),
+                                   owned_box(success_both, {IDOK}, IDOK)};
+        if (c.kind.type == INSTALL_SERVER)
+            update.push_back(owned_box(firebird_question, yes_no, IDNO));
+        expect_played(installer, update);
+        expect_kind_written();
+
+        expect_played(installer, removal(c.database_answers, removal_done) + close_installer());
+        EXPECT_FALSE(exists(directory));
+        expect_removed_from_system();
+    }
+}
+
+// Where the program directory does not tell its kind for certain, the
+// dialog opens as for a first installation: the first row, no server.
+TEST_F(InstallProcess, AnInstallationWhoseKindCannotBeReadOpensTheDialogAsBefore)
+{
+    const struct {
+        const char* why;
+        InstallKind kind;
+        std::function<void(const std::wstring& directory)> change;
+    } rows[] = {
+        {"a velkaris.cfg of another length", client_kind,
+         [](const std::wstring& d) { write_text(d + L"\\velkaris.cfg", "serwer-kadry:D:\\DANE"); }},
+        {"a server name without its colon", client_kind,
+         [](const std::wstring& d) {
+             std::vector<char> bytes = file_bytes(d + L"\\velkaris.cfg");
+             bytes[12] = 0; // "serwer-kadry" and zeros
+             write_text(d + L"\\velkaris.cfg", std::string(bytes.begin(), bytes.end()));
+         }},
+        {"velkaris.cfg beside the test kind's files", test_kind,
+         [](const std::wstring& d) {
+             std::string record(4096, '\0');
+             record.replace(0, 10, "localhost:");
+             record.replace(256, 14, "localhost:C:\\X");
+             write_text(d + L"\\velkaris.cfg", record);
+         }},
+        {"no velkaris.cfg and a test kind's file missing", test_kind,
+         [](const std::wstring& d) { fs::remove(fs::path(d) / L"intl\\fbintl.conf"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        TearDown();
+        SetUp();
+        {
+            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+            ASSERT_TRUE(installer.started());
+            expect_played(installer, installed(directory, row.kind) + close_installer());
+        }
+        row.change(directory);
+        const std::vector<char> config = file_bytes(file(L"velkaris.cfg"));
+        const std::set<std::wstring> tree = directory_tree(directory);
+
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer, Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
+                                          expect_row(IDC_INSTALL_TYPE, 0), expect_text(IDC_SERVER_NAME, L""),
+                                          expect_text(IDC_SERVER_DIR, directory)} +
+                                     close_installer());
+        EXPECT_EQ(file_bytes(file(L"velkaris.cfg")), config) << "reading writes nothing";
+        EXPECT_EQ(directory_tree(directory), tree);
+    }
+}
+
 TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)
 {
     DrivenProcess installer(VELKARIS_SETUP_NO_DEMO_EXE, large_screen);
@@ -521,6 +656,19 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY"),
           type(IDC_SERVER_DIR, std::wstring(255, L'D'))},
          refused(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...")},
+        {"a server directory longer than its field",
+         {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"srv"), type(IDC_SERVER_DIR, std::wstring(270, L'D'))},
+         refused(L"Nazwa Katalogu na Serwerze jest zbyt długa ...")},
+        // Letters code page 1250 lacks: never replaced by another or by "?".
+        {"a server name the code page cannot carry",
+         {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"serwer-Жółw")},
+         refused(L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...")},
+        {"a server directory the code page cannot carry",
+         {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_DIR, L"D:\\Kadry Жółw")},
+         refused(L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...")},
+        {"a program directory the code page cannot carry",
+         {select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, decoy + L"\\KADRY ЖÓŁW")},
+         refused(L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...")},
         {"a program directory too long", {type(IDC_INSTALL_DIR, overlong)},
          refused(L"Nazwa Katalogu programu jest zbyt długa ...")},
         {"an empty program directory", {type(IDC_INSTALL_DIR, L"")},
@@ -596,7 +744,7 @@ TEST_F(InstallProcess, ARecordValueThatIsNotTextIsNoRecord)
     CharUpperW(variable.data());
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", variable.c_str());
     const std::wstring listed = directory + std::wstring(1, L'\0');
-    const std::wstring expandable = L"%VELKARIS_SCRATCH%\\KADRY I PLACE";
+    const std::wstring expandable = L"%VELKARIS_SCRATCH%\\KADRY I PŁACE";
     const struct {
         const char* type_name;
         DWORD type;

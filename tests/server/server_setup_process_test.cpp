@@ -420,6 +420,47 @@ TEST_F(ServerSetupProcess, AnInstanceValueThatIsNotTextNamesNoServer)
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
 }
 
+// Polish users' folders: the installer started from a download folder in a
+// profile with Polish letters, whose %TEMP% holds the setup program's own
+// folder, installs into a program directory and a Firebird instance with
+// Polish letters; velkaris.cfg holds the directory in code page 1250.
+TEST_F(ServerSetupProcess, PolishLettersInEveryFolderOfAServerInstallation)
+{
+    const fs::path profile = fs::path(scratch) / L"Users\\Łukasz";
+    const fs::path download = profile / L"Pobrane";
+    const fs::path temp = profile / L"AppData\\Local\\Temp";
+    fs::create_directories(download);
+    fs::create_directories(temp);
+    fs::copy_file(VELKARIS_SETUP_EXE, download / L"velkaris-setup.exe");
+    program = as_typed(scratch + L"\\Kadry i Płace");
+    instance = scratch + L"\\Firebird Żółw 2_5";
+    plan(instance);
+    {
+        wchar_t own_temp[MAX_PATH] = {};
+        GetEnvironmentVariableW(L"TEMP", own_temp, MAX_PATH);
+        for (const wchar_t* name : {L"TEMP", L"TMP"})
+            SetEnvironmentVariableW(name, temp.c_str());
+        DrivenProcess installer((download / L"velkaris-setup.exe").c_str());
+        for (const wchar_t* name : {L"TEMP", L"TMP"})
+            SetEnvironmentVariableW(name, own_temp);
+        ASSERT_TRUE(installer.started());
+        play(installer, install_application(program) +
+                            Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                            close_installer());
+    }
+    EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE64 " + utf8(instance)});
+    EXPECT_EQ(function_library(instance), payload(L"KR_UDF64"));
+    EXPECT_EQ(double_lines(), std::vector<std::string>{loaded(instance)} + find_lines(trying) + add_lines() +
+                                  std::vector<std::string>{"released"});
+    EXPECT_TRUE(fs::is_empty(temp)) << "the setup program's folder is deleted";
+
+    const std::string configuration = bytes_of(program + L"\\velkaris.cfg");
+    ASSERT_EQ(configuration.size(), 4096u);
+    EXPECT_STREQ(configuration.c_str(), "localhost:");
+    // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
+    EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE");
+}
+
 // The wait window's own dialog (controls 100 and 101) of the process.
 struct WaitWindowSearch {
     DWORD process;

@@ -31,23 +31,29 @@ TEST(Text, EmptyTextsGiveOneZeroElement)
     EXPECT_EQ(my_count(wide), 1u);
 }
 
-TEST(Text, ToAnsiKeepsOneBytePerPolishLetter)
+TEST(Text, ToAnsiKeepsOneBytePerPolishLetterAndSaysWhatItCouldNotCarry)
 {
     struct Case {
         const wchar_t* wide;
         const char* ansi; // Windows-1250 bytes
+        int exact;
     };
     const Case cases[] = {
-        {L"localhost:", "localhost:"},
-        {L"małpa", "ma\xB3pa"},
-        {L"Zażółć gęślą jaźń", "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1"},
-        {L"x\u6F22y", "x?y"}, // outside the code page: the default character
+        {L"localhost:", "localhost:", 1},
+        {L"małpa", "ma\xB3pa", 1},
+        {L"Zażółć gęślą jaźń", "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", 1},
+        {L"x\u6F22y", "x?y", 0},  // outside the code page: the default character
+        {L"Kadry Жółw", "Kadry ?\xF3\xB3w", 0},
+        {L"\u0101\u0107", "?\xE6", 0}, // no look-alike: the best fit would give "a"
+        {L"?", "?", 1},            // a question mark of its own is no replacement
     };
     for (const Case& c : cases) {
         MyArray array;
-        const char* converted = to_ansi(array, c.wide);
+        int exact = -1;
+        const char* converted = to_ansi(array, c.wide, &exact);
         ASSERT_NE(converted, nullptr);
         EXPECT_STREQ(converted, c.ansi);
+        EXPECT_EQ(exact, c.exact) << c.ansi;
         EXPECT_EQ(array.byte_size, std::strlen(c.ansi) + 1) << "the text and exactly one zero";
         EXPECT_EQ(array.element_size, 1u);
     }

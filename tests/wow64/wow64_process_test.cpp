@@ -53,7 +53,7 @@ protected:
         CoInitialize(nullptr);
         clean_server_installation();
         scratch = fresh_scratch_directory(L"wow64-process");
-        program = as_typed(scratch + L"\\PROGRAM");
+        program = as_typed(scratch + L"\\Kadry i Płace"); // Polish letters, as users' folders have
     }
     void TearDown() override
     {
@@ -85,7 +85,8 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
         ASSERT_TRUE(installer.started());
         expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, program),
                                           expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
-                                          expect_enabled(IDC_UNINSTALL_BUTTON)} +
+                                          expect_enabled(IDC_UNINSTALL_BUTTON),
+                                          expect_row(IDC_INSTALL_TYPE, test_kind.row)} +
                                      installation(program, test_kind, true) + removal({IDYES, IDYES}, removal_done) +
                                      close_installer());
     }
@@ -102,7 +103,7 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheIn
 {
     const std::wstring plan_file = scratch + L"\\setup-plan.txt", setup_record = scratch + L"\\setup-record.txt",
                        double_record = scratch + L"\\double-record.txt";
-    const std::wstring server64 = scratch + L"\\Firebird 64", server32 = scratch + L"\\Firebird 32";
+    const std::wstring server64 = scratch + L"\\Firebird Żółw 64", server32 = scratch + L"\\Firebird Żółw 32";
     // The 64-bit kit: its own 64-bit client in bin, which this installer can
     // never load, and the 32-bit one in WOW64.
     write_text(plan_file, "instance=" + utf8(server64) + "\nclient=" + utf8(double_library(L"foreign")) +
@@ -118,6 +119,10 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheIn
                       Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)});
 
     EXPECT_EQ(lines_of(setup_record), std::vector<std::string>{"FIRE64 " + utf8(server64)});
+    // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
+    const std::string configuration = bytes_of(fs::path(program) / L"velkaris.cfg");
+    ASSERT_EQ(configuration.size(), 4096u);
+    EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE");
     std::wstring recorded;
     EXPECT_TRUE(read_default_instance(KEY_WOW64_64KEY, recorded));
     EXPECT_EQ(recorded, server64 + L"\\");

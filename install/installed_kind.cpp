@@ -1,0 +1,85 @@
+#include "install/installed_kind.h"
+
+#include <cwchar>
+
+#include "install/program_directory.h"
+#include "payload/catalogue.h"
+#include "support/path_exists.h"
+
+namespace {
+
+constexpr unsigned every_kind = TAKEN_BY_TEST | TAKEN_BY_SERVER | TAKEN_BY_CLIENT;
+
+// A file in the program directory that only the test kind writes: its row
+// is the test kind's alone and no other kind's row has its path.
+constexpr bool test_kind_only(const PayloadItem& item)
+{
+    if ((item.taken_by & every_kind) != TAKEN_BY_TEST)
+        return false;
+    for (const PayloadItem& other : payload_catalogue)
+        if ((other.taken_by & every_kind & ~TAKEN_BY_TEST) &&
+            std::wstring_view(other.file_name_w) == item.file_name_w &&
+            std::wstring_view(other.subdirectory_w) == item.subdirectory_w)
+            return false;
+    return true;
+}
+
+// How many of the test kind's own files are there, and how many there are.
+struct TestFiles {
+    int present = 0;
+    int due = 0;
+};
+
+TestFiles count_test_files()
+{
+    TestFiles files;
+    for (const PayloadItem& item : payload_catalogue) {
+        if (!test_kind_only(item))
+            continue;
+        ++files.due;
+        wchar_t relative[64], path[derived_path_capacity];
+        payload_relative_path(item, relative);
+        if (program_path(path, relative) && path_exists(path))
+            ++files.present;
+    }
+    return files;
+}
+
+// The name as the user typed it: the installer added the ":" only when the
+// name lacked one, so one comes off unless another would remain.
+void name_as_typed(wchar_t* name)
+{
+    const size_t length = wcslen(name);
+    if (length >= 2 && name[length - 1] == L':' && name[length - 2] != L':')
+        name[length - 1] = 0;
+}
+
+} // namespace
+
+int read_installed_kind(InstalledKind& kind)
+{
+    const TestFiles test_files = count_test_files();
+    wchar_t config_path[derived_path_capacity];
+    if (!program_path(config_path, L"velkaris.cfg"))
+        return 0;
+    if (!path_exists(config_path)) {
+        if (test_files.due == 0 || test_files.present != test_files.due)
+            return 0;
+        kind.type = INSTALL_TEST;
+        return 1;
+    }
+    if (test_files.present)
+        return 0;
+    AppConfigConnection connection;
+    if (!read_app_config_connection(config_path, connection))
+        return 0;
+    if (!wcscmp(connection.server_prefix, L"localhost:")) {
+        kind.type = INSTALL_SERVER;
+        return 1;
+    }
+    kind.type = INSTALL_CLIENT;
+    wcscpy(kind.server_name, connection.server_prefix);
+    name_as_typed(kind.server_name);
+    wcscpy(kind.server_directory, connection.server_directory);
+    return 1;
+}
