@@ -20,8 +20,6 @@
 # With one key, one payload and no time stamp, two releases of one commit
 # are the same bytes: the build is reproducible and the signing time fixed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-. tools/common.sh
 
 fail() {
     echo "release: $*" >&2
@@ -29,9 +27,20 @@ fail() {
 }
 
 [ $# -eq 2 ] || fail "usage: tools/release.sh PAYLOAD_DIR OUT_DIR"
-payload_dir=$(readlink -f "$1")
-out_dir=$2
-[ -d "$payload_dir" ] || fail "the payload folder $1 does not exist"
+[ -d "$1" ] || fail "the payload folder $1 does not exist"
+# Paths are the caller's, relative to where it stands; the script works
+# from the repository's root.
+payload_dir=$(readlink -f -- "$1")
+out_dir=$(readlink -m -- "$2")
+for var in VELKARIS_SIGN_PKCS12 VELKARIS_SIGN_CERT VELKARIS_SIGN_KEY VELKARIS_SIGN_CAFILE \
+    VELKARIS_SIGN_PASSWORD_FILE VELKARIS_SYSDBA_PASSWORD_FILE VELKARIS_ADMINISTRATOR_PASSWORD_FILE \
+    VELKARIS_RELEASE_BUILD_DIR; do
+    if [ -n "${!var:-}" ]; then
+        declare "$var=$(readlink -m -- "${!var}")"
+    fi
+done
+cd "$(dirname "$0")/.."
+. tools/common.sh
 
 # secret NAME: the value of NAME, or the contents of the file named by
 # NAME_FILE; empty when neither is set.
@@ -122,8 +131,7 @@ osslsigncode verify "${ca_options[@]}" -in "$signed" >"$build_dir/verify.log" 2>
 umask 022
 mkdir -p "$out_dir"
 install -m 644 "$signed" "$out_dir/.velkaris-setup.exe.part"
-(cd "$build_dir" && sha256sum velkaris-setup-signed.exe) |
-    sed 's/velkaris-setup-signed\.exe$/velkaris-setup.exe/' >"$out_dir/.velkaris-setup.exe.sha256.part"
+printf '%s  velkaris-setup.exe\n' "$(sha256sum <"$signed" | cut -d' ' -f1)" >"$out_dir/.velkaris-setup.exe.sha256.part"
 mv "$out_dir/.velkaris-setup.exe.part" "$out_dir/velkaris-setup.exe"
 mv "$out_dir/.velkaris-setup.exe.sha256.part" "$out_dir/velkaris-setup.exe.sha256"
 echo "Released $(cut -d' ' -f1 "$out_dir/velkaris-setup.exe.sha256")  $out_dir/velkaris-setup.exe"
