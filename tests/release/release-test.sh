@@ -69,7 +69,7 @@ signature)
 
     verifies() { osslsigncode verify -CAfile "$1" -in "$2" >"$work/verify.log" 2>&1; }
     check "the signature verifies against the signing certificate" verifies "$keys/signer.pem" "$signed"
-    check "the signature is SHA-256 with the product name" \
+    check "the signature's digest is SHA-256" \
         grep -qx 'Message digest algorithm  : SHA256' "$work/verify.log"
     check "the description is the product name" grep -q 'Text description: Velkaris - Zodov a Zaded$' "$work/verify.log"
     check "the signature does not verify against another certificate" \
