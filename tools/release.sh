@@ -98,7 +98,7 @@ umask 077
 mkdir -p "$build_dir"
 chmod 700 "$build_dir"
 settings=$build_dir/release-settings.cmake
-trap 'rm -f "$settings"' EXIT
+trap 'rm -f "$settings" "$out_dir"/.velkaris-setup.exe*.part' EXIT
 # The passwords become CMake quoted arguments: \, " and $ are escaped.
 cmake_quoted() {
     local text=${1//\\/\\\\}
