@@ -12,6 +12,8 @@ cd "$(dirname "$0")"
 run_started=$SECONDS
 
 ensure_packages
+# The release test signs with osslsigncode and makes its key with openssl.
+install_missing $release_packages openssl
 wow64_ready=1
 ensure_wow64_packages && tests/wow64-phase.sh --check >/dev/null || wow64_ready=0
 build_both

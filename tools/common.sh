@@ -4,6 +4,9 @@
 packages="cmake ninja-build g++ zlib1g-dev g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
 libz-mingw-w64-dev googletest wine64 xvfb xdotool imagemagick firebird3.0-server firebird3.0-utils locales"
 
+# What tools/release.sh needs: the product's build and the signing tool.
+release_packages="cmake ninja-build g++ zlib1g-dev g++-mingw-w64-i686-posix libz-mingw-w64-dev osslsigncode"
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
