@@ -11,8 +11,7 @@
 namespace {
 
 // Large enough that a call into zlib and a WriteFile are paid once per
-// quarter megabyte, small enough to stay in the processor's cache; measured
-// against 64 KB and 1 MB with bench/extract.sh.
+// quarter megabyte, small enough to stay in the processor's cache.
 constexpr uInt output_buffer_size = 256 * 1024;
 
 // The run's one inflation state and output buffer, set up on first use and
