@@ -1,34 +1,38 @@
 #!/bin/sh
-# Test fixture for installations that cannot write all their files; needs
-# root. "setup <folder>" mounts a small tmpfs at <folder>/drive and gives it
-# to Wine as drive T:, where a test fills the disk on purpose, and lays down
-# <folder>/readonly/PROGRAM holding a place.chm that nobody may replace:
-# read-only, and immutable, since Wine run as root writes read-only files.
-# "cleanup <folder>" undoes both; CTest runs it also after a failed test.
-set -e
+# Runs a test on drives prepared for installations that cannot write all
+# their files; needs root. "run <folder> <command...>" runs the command in a
+# mount namespace of its own, in which a small tmpfs at <folder>/drive is
+# Wine's drive T:, where a test fills the disk on purpose, and
+# <folder>/readonly/PROGRAM holds a place.chm that nobody may replace: a
+# read-only bind mount of itself, since Wine run as root writes read-only
+# files. The mounts vanish with the namespace's last process, however the
+# run ends, killed included; the files around them are removed afterwards,
+# and by the next run when this one was killed.
 : "${WINEPREFIX:?}"
 folder=${2:?the fixture folder}
 target="$folder/readonly/PROGRAM/place.chm"
 case "$1" in
-setup)
-    "$0" cleanup "$folder"
-    mkdir -p "$folder/drive" "$folder/readonly/PROGRAM"
-    mount -t tmpfs -o size=1m,mode=0755 velkaris-test-drive "$folder/drive"
-    ln -s "$folder/drive" "$WINEPREFIX/dosdevices/t:"
-    printf 'stara pomoc' >"$target"
-    chmod a-w "$target"
-    chattr +i "$target"
+run)
+    shift 2
+    exec unshare --mount --propagation private -- "$0" inside "$folder" "$@"
     ;;
-cleanup)
-    rm -f "$WINEPREFIX/dosdevices/t:"
-    if mountpoint -q "$folder/drive"; then
-        umount "$folder/drive" || umount -l "$folder/drive"
-    fi
-    if [ -e "$target" ]; then chattr -i "$target"; fi
+inside)
+    shift 2
     rm -rf "$folder"
+    mkdir -p "$folder/drive" "$folder/readonly/PROGRAM" || exit 1
+    mount -t tmpfs -o size=1m,mode=0755 velkaris-test-drive "$folder/drive" || exit 1
+    ln -sfn "$folder/drive" "$WINEPREFIX/dosdevices/t:" || exit 1
+    printf 'stara pomoc' >"$target" && chmod a-w "$target" &&
+        mount --bind "$target" "$target" && mount -o remount,bind,ro "$target" || exit 1
+    "$@"
+    status=$?
+    rm -f "$WINEPREFIX/dosdevices/t:"
+    umount "$target" "$folder/drive"
+    rm -rf "$folder"
+    exit $status
     ;;
 *)
-    echo "usage: $0 setup|cleanup <folder>" >&2
+    echo "usage: $0 run <folder> <command...>" >&2
     exit 2
     ;;
 esac
