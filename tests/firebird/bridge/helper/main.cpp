@@ -103,7 +103,7 @@ std::string start_time(pid_t pid)
 
 bool still_runs(const Starter& starter)
 {
-    return starter.pid > 1 && start_time(starter.pid) == starter.started;
+    return starter.pid > 0 && start_time(starter.pid) == starter.started;
 }
 
 std::string random_token()
