@@ -39,24 +39,6 @@ fi
 for piece in "$qemu" "$loader"; do
     [ -x "$piece" ] || { echo "wow64-phase: $piece is missing (packages qemu-user, wine32:i386)" >&2; exit 1; }
 done
-contained() {
-    # In a PID namespace of its own too, so that its processes (Wine's,
-    # qemu's) end with the phase, also when it is killed.
-    unshare --user --map-root-user --pid --fork --kill-child --mount --mount-proc -- "$script" --inside "$@"
-}
-if [ "${1:-}" = --check ]; then
-    contained "$@"
-    exit
-fi
-
-# The run's own Firebird server, for the installer's server-kind runs: started
-# out here, so that the helper and the server run as the unprivileged user
-# firebird (no such user inside the namespace); the tests reach it over the
-# loopback they share. It ends with this script, also when it is killed.
-helper=build/win32/host/fb_bridge_helper
-server_dir=build/win32/firebird-server
-password=$(sed -n 's/^VELKARIS_SYSDBA_PASSWORD:[A-Z]*=//p' build/win32/CMakeCache.txt)
-"$helper" start "$server_dir" "$password" || exit 1
-trap '"$helper" stop "$server_dir"' EXIT
-trap 'exit 130' INT TERM HUP
-contained "$@"
+# In a PID namespace of its own too, so that its processes (Wine's, qemu's)
+# end with the phase, also when it is killed.
+exec unshare --user --map-root-user --pid --fork --kill-child --mount --mount-proc -- "$script" --inside "$@"
