@@ -18,7 +18,14 @@ run)
     ;;
 inside)
     shift 2
-    rm -rf "$folder"
+    rm -rf --one-file-system "$folder"
+    # Wine opens files in its wineserver, which must see these mounts: the
+    # test gets a wineserver of its own in this namespace, under a /tmp of
+    # its own (which keeps the X display's sockets), and the run's is left
+    # alone.
+    mkdir -p "$folder/x11" && mount --bind /tmp/.X11-unix "$folder/x11" &&
+        mount -t tmpfs -o mode=1777 velkaris-test-tmp /tmp && mkdir /tmp/.X11-unix &&
+        mount --bind "$folder/x11" /tmp/.X11-unix || exit 1
     mkdir -p "$folder/drive" "$folder/readonly/PROGRAM" || exit 1
     mount -t tmpfs -o size=1m,mode=0755 velkaris-test-drive "$folder/drive" || exit 1
     ln -sfn "$folder/drive" "$WINEPREFIX/dosdevices/t:" || exit 1
@@ -26,9 +33,10 @@ inside)
         mount --bind "$target" "$target" && mount -o remount,bind,ro "$target" || exit 1
     "$@"
     status=$?
+    /usr/lib/wine/wineserver -k 2>/dev/null
     rm -f "$WINEPREFIX/dosdevices/t:"
-    umount "$target" "$folder/drive"
-    rm -rf "$folder"
+    umount "$target" "$folder/drive" "$folder/x11"
+    rm -rf --one-file-system "$folder"
     exit $status
     ;;
 *)
