@@ -65,7 +65,7 @@ killed() {
         waited=$((waited + 1))
     done
     # The check sees the run while it lives, or finding nothing would prove nothing.
-    if VELKARIS_RUN=$mark "$source_dir/tools/check-leftovers.sh" >/dev/null; then
+    if VELKARIS_RUN=$mark VELKARIS_SETTLE_SECONDS=0 "$source_dir/tools/check-leftovers.sh" >/dev/null; then
         echo "FAIL $name: tools/check-leftovers.sh does not see the running run"
         failures=$((failures + 1))
     fi
@@ -100,5 +100,6 @@ killed prepared-drives installer_on_drive env GTEST_FILTER='InstallOnPreparedDri
     "$source_dir/tests/install/test-drives.sh" run "$build/test-drives" \
     "$source_dir/tests/wine-run.sh" "$install_process_tests"
 
-rm -rf "$scratch" "$build/test-drives"
-[ $failures -eq 0 ]
+rm -rf "$build/test-drives"
+[ $failures -eq 0 ] || exit 1
+rm -rf "$scratch"

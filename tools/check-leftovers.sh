@@ -8,7 +8,8 @@
 # A run's processes are those whose environment carries its mark,
 # VELKARIS_RUN=<mark> (test.sh gives every process of its run one); without
 # a mark, those that name this checkout's build tree in their prefix, server
-# root or program. Processes that are still ending get a few seconds.
+# root or program. Processes that are still ending get a few seconds
+# (VELKARIS_SETTLE_SECONDS, 10 unless told).
 #
 # VELKARIS_FIREBIRD_SERVICE_OWN=1 says the service was enabled before the
 # run: the machine's own, not a leftover.
@@ -21,7 +22,7 @@ if [ -n "$mark" ]; then
     exec env -u VELKARIS_RUN VELKARIS_CHECKED_RUN="$mark" "$script" "$@"
 fi
 mark=${VELKARIS_CHECKED_RUN:-}
-settle_seconds=10
+settle_seconds=${VELKARIS_SETTLE_SECONDS:-10}
 
 # The checker's own line of ancestors carries the mark, and is no leftover.
 ancestors=" "

@@ -121,6 +121,8 @@ TEST_F(BridgeAnswers, LittleEndianNumbersAreTheLibrarysOwnDecoding)
 // could send them: the helper answers only what carries the run's token and
 // lengths that the bytes sent cover, and answers the run's own requests
 // afterwards as before.
+const std::string two_bytes("\x23\x00", 2); // 35
+
 std::string vax_request(const std::string& bytes, uint16_t length)
 {
     bridge::Writer request;
@@ -145,11 +147,11 @@ TEST_F(BridgeAnswers, OnlyRequestsWithTheRunsTokenAreAnswered)
     bridge::Writer empty_token;
     empty_token.text("");
 
-    EXPECT_FALSE(answered(vax_request("\x23\x00", 2))) << "no token at all";
-    EXPECT_FALSE(answered(empty_token.bytes() + vax_request("\x23\x00", 2))) << "an empty token";
-    EXPECT_FALSE(answered(other_token + vax_request("\x23\x00", 2))) << "another token";
+    EXPECT_FALSE(answered(vax_request(two_bytes, 2))) << "no token at all";
+    EXPECT_FALSE(answered(empty_token.bytes() + vax_request(two_bytes, 2))) << "an empty token";
+    EXPECT_FALSE(answered(other_token + vax_request(two_bytes, 2))) << "another token";
     std::string reply;
-    ASSERT_TRUE(bridge_send(token + vax_request("\x23\x00", 2), reply)) << "the run's token";
+    ASSERT_TRUE(bridge_send(token + vax_request(two_bytes, 2), reply)) << "the run's token";
     bridge::Reader in(reply);
     EXPECT_EQ(in.i32(), 35);
 }
@@ -194,8 +196,8 @@ TEST_F(BridgeAnswers, LengthsBeyondTheBytesSentAreRefused)
         std::string payload;
         bool answered;
     } rows[] = {
-        {"isc_vax_integer: 2 bytes read of 2", vax_request("\x23\x00", 2), true},
-        {"isc_vax_integer: 4 bytes read of 2", vax_request("\x23\x00", 4), false},
+        {"isc_vax_integer: 2 bytes read of 2", vax_request(two_bytes, 2), true},
+        {"isc_vax_integer: 4 bytes read of 2", vax_request(two_bytes, 4), false},
         {"isc_vax_integer: 1 byte read of none", vax_request("", 1), false},
         {"isc_service_attach: the whole parameter buffer", attach_request(uint16_t(spb.size())), true},
         {"isc_service_attach: a buffer longer than sent", attach_request(uint16_t(spb.size() + 1)), false},
@@ -206,7 +208,7 @@ TEST_F(BridgeAnswers, LengthsBeyondTheBytesSentAreRefused)
     };
     for (const auto& row : rows)
         EXPECT_EQ(answered(token + row.payload), row.answered) << row.what;
-    EXPECT_TRUE(answered(token + vax_request("\x23\x00", 2))) << "the helper still answers";
+    EXPECT_TRUE(answered(token + vax_request(two_bytes, 2))) << "the helper still answers";
 }
 
 } // namespace
