@@ -352,9 +352,12 @@ int stop(const std::string& directory)
     const pid_t helper = recorded_helper(directory);
     if (helper) {
         kill(helper, SIGTERM);
-        for (int waited = 0; waited < stop_wait_ms && kill(helper, 0) == 0; waited += 50)
+        // Ended once it is no longer this program: also when it is left
+        // unreaped, as under a test runner that is its namespace's first
+        // process.
+        for (int waited = 0; waited < stop_wait_ms && recorded_helper(directory) == helper; waited += 50)
             usleep(50000);
-        if (kill(helper, 0) == 0)
+        if (recorded_helper(directory) == helper)
             kill(helper, SIGKILL); // the server ends with it
     }
     unlink((directory + "/helper.pid").c_str());
