@@ -10,7 +10,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . tools/common.sh
 run_started=$SECONDS
+# Every process of the run carries this mark: tools/check-leftovers.sh looks
+# for it at the end.
+export VELKARIS_RUN="test.sh-$$-$(date +%s)"
 
+service_enabled_before=0
+[ -d /run/systemd/system ] && systemctl is-enabled --quiet firebird3.0.service 2>/dev/null && service_enabled_before=1
 ensure_packages
 # The release test signs with osslsigncode and makes its key with openssl.
 install_missing $release_packages openssl
@@ -20,7 +25,7 @@ build_both
 tools/check-product.sh build/win32/velkaris-setup.exe
 ensure_display
 trap 'stop_test_firebird; stop_display' EXIT
-ctest --preset win64
+run_contained ctest --preset win64
 
 if [ $wow64_ready -eq 0 ]; then
     if [ "${CI:-}" = true ]; then
@@ -34,3 +39,6 @@ else
     echo "32-bit phase: $((SECONDS - phase_started)) s"
 fi
 echo "Whole run: $((SECONDS - run_started)) s"
+stop_test_firebird
+stop_display
+VELKARIS_FIREBIRD_SERVICE_OWN=$service_enabled_before tools/check-leftovers.sh

@@ -39,4 +39,6 @@ fi
 for piece in "$qemu" "$loader"; do
     [ -x "$piece" ] || { echo "wow64-phase: $piece is missing (packages qemu-user, wine32:i386)" >&2; exit 1; }
 done
-exec unshare --user --map-root-user --mount -- "$script" --inside "$@"
+# In a PID namespace of its own too, so that its processes (Wine's, qemu's)
+# end with the phase, also when it is killed.
+exec unshare --user --map-root-user --pid --fork --kill-child --mount --mount-proc -- "$script" --inside "$@"

@@ -32,24 +32,56 @@ install_missing() {
 # Debian's Firebird server package starts the machine's own server when it
 # is installed; a policy that lets no service start (invoke-rc.d's
 # policy-rc.d, exit code 101) keeps it stopped for the length of the
-# command. The tests run a private server of their own. A policy the
-# machine already has is left as it is.
+# command. The tests run a private server of their own. The policy carries
+# our mark, so that one left behind by a run killed part-way is known as
+# ours: removed by the next run and reported by tools/check-leftovers.sh.
+# A policy the machine already has is left as it is.
+policy_rc=/usr/sbin/policy-rc.d
+policy_mark="# velkaris test run: no service starts during the package step"
+
+our_policy() {
+    [ -e "$policy_rc" ] && grep -qxF "$policy_mark" "$policy_rc"
+}
+
+remove_our_policy() {
+    if our_policy; then as_root rm -f "$policy_rc"; fi
+}
+
 without_starting_services() {
-    local policy=/usr/sbin/policy-rc.d
-    if [ -e "$policy" ]; then
+    remove_our_policy
+    if [ -e "$policy_rc" ]; then
         "$@"
         return
     fi
-    printf '#!/bin/sh\nexit 101\n' | as_root tee "$policy" >/dev/null
-    as_root chmod 755 "$policy"
+    local traps
+    traps=$(trap -p EXIT INT TERM HUP)
+    trap remove_our_policy EXIT
+    trap 'remove_our_policy; exit 130' INT TERM HUP
+    printf '#!/bin/sh\n%s\nexit 101\n' "$policy_mark" | as_root tee "$policy_rc" >/dev/null
+    as_root chmod 755 "$policy_rc"
     local status=0
     "$@" || status=$?
-    as_root rm -f "$policy"
+    remove_our_policy
+    trap - EXIT INT TERM HUP
+    eval "$traps"
     return $status
 }
 
+# The package also enables its service at boot. Where systemd runs the
+# machine, a server package installed here is disabled again; elsewhere
+# nothing starts it.
+firebird_service=firebird3.0.service
+disable_installed_service() {
+    [ -d /run/systemd/system ] || return 0
+    as_root systemctl disable --quiet "$firebird_service"
+}
+
 ensure_packages() {
+    remove_our_policy
+    local had_server=0
+    dpkg-query -W -f='${Status}' firebird3.0-server 2>/dev/null | grep -q 'install ok installed' && had_server=1
     install_missing $packages
+    if [ $had_server -eq 0 ]; then disable_installed_service; fi
     ensure_polish_locale
 }
 
@@ -81,7 +113,8 @@ ensure_display() {
     [ -n "${DISPLAY:-}" ] && return 0
     local n=90
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    # It ends with this shell, also when the shell is killed.
+    setpriv --pdeathsig KILL Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do
@@ -94,6 +127,19 @@ ensure_display() {
 
 stop_display() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
+# Runs a command as test.sh runs the suite: as root, in a PID namespace and
+# a mount namespace of its own, so that every process and mount of the run
+# ends with it, also when it is killed (the namespace's first process takes
+# the rest with it, and ends when unshare itself is killed). Elsewhere the
+# command runs as it is.
+run_contained() {
+    if [ "$(id -u)" -ne 0 ]; then
+        "$@"
+        return
+    fi
+    unshare --pid --fork --kill-child --mount --mount-proc --propagation private -- "$@"
 }
 
 # The test run's Firebird server ends with its CTest fixture; this ends it

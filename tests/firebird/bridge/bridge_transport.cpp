@@ -28,13 +28,16 @@ bool winsock_ready()
     return ready;
 }
 
+std::string environment_text(const char* name)
+{
+    char value[128] = {};
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length < sizeof value ? std::string(value, length) : std::string();
+}
+
 unsigned short helper_port()
 {
-    char value[16] = {};
-    const DWORD length = GetEnvironmentVariableA(bridge::port_variable, value, sizeof value);
-    if (length == 0 || length >= sizeof value)
-        return 0;
-    const long port = std::strtol(value, nullptr, 10);
+    const long port = std::strtol(environment_text(bridge::port_variable).c_str(), nullptr, 10);
     return port > 0 && port < 65536 ? static_cast<unsigned short>(port) : 0;
 }
 
@@ -64,7 +67,19 @@ bool receive_all(SOCKET socket, char* data, size_t size)
 
 } // namespace
 
+std::string bridge_token_field()
+{
+    bridge::Writer token;
+    token.text(environment_text(bridge::token_variable));
+    return token.bytes();
+}
+
 bool bridge_request(const bridge::Writer& request, std::string& reply)
+{
+    return bridge_send(bridge_token_field() + request.bytes(), reply);
+}
+
+bool bridge_send(const std::string& payload, std::string& reply)
 {
     const unsigned short port = helper_port();
     if (!port || !winsock_ready())
@@ -78,7 +93,7 @@ bool bridge_request(const bridge::Writer& request, std::string& reply)
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(connection.handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !send_all(connection.handle, bridge::frame(request.bytes())))
+        !send_all(connection.handle, bridge::frame(payload)))
         return false;
     unsigned char header[4];
     if (!receive_all(connection.handle, reinterpret_cast<char*>(header), sizeof header))

@@ -5,7 +5,8 @@
 // travels as fixed-width little-endian bytes, never as a native word.
 //
 // One TCP connection on loopback per request: a frame (four-byte length,
-// then the payload) each way. A request's payload begins with its Op.
+// then the payload) each way. A request's payload begins with the run's
+// token, then its Op; the helper answers nothing else.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,10 @@ namespace bridge {
 // The environment variable that gives the helper's port to the client
 // library and to the server-starting program.
 inline constexpr const char* port_variable = "VELKARIS_FB_BRIDGE_PORT";
+// The environment variable that gives them the random token the helper made
+// for the run: loopback is open to every local user, the token only to the
+// test run.
+inline constexpr const char* token_variable = "VELKARIS_FB_BRIDGE_TOKEN";
 
 enum class Op : uint8_t {
     // The client library's calls.
@@ -110,6 +115,8 @@ public:
         return present ? u32() : 0;
     }
     bool ok() const { return ok_; }
+    // What was read does not hold together, though every byte was there.
+    void fail() { ok_ = false; }
 
 private:
     uint64_t get(int size)
@@ -159,9 +166,12 @@ inline constexpr intptr_t isc_arg_interpreted = 5;
 inline constexpr intptr_t isc_arg_sql_state = 19;
 // A vector is never longer; one that runs on is cut and ended here.
 inline constexpr size_t max_status_words = 64;
+inline constexpr size_t uncounted = SIZE_MAX;
 
-// Calls text(word_index, length) for each word that points to text, with its
-// length (a counted string's own count, else up to the terminating zero).
+// Calls text(word_index, count) for each word that points to text: count is
+// a counted string's own count, else uncounted (text up to its zero). The
+// walk itself never reads a text: on the receiving side the words are not
+// yet pointers.
 // Returns the number of words up to and including isc_arg_end.
 template <typename Text>
 size_t walk_status(const intptr_t* words, size_t available, Text&& text)
@@ -178,10 +188,8 @@ size_t walk_status(const intptr_t* words, size_t available, Text&& text)
         }
         if (i + 1 >= available)
             return available;
-        if (type == isc_arg_string || type == isc_arg_interpreted || type == isc_arg_sql_state) {
-            const char* pointed = reinterpret_cast<const char*>(words[i + 1]);
-            text(i + 1, pointed ? std::strlen(pointed) : 0);
-        }
+        if (type == isc_arg_string || type == isc_arg_interpreted || type == isc_arg_sql_state)
+            text(i + 1, uncounted);
         i += 2;
     }
     return i < available ? i + 1 : available;
@@ -190,7 +198,10 @@ size_t walk_status(const intptr_t* words, size_t available, Text&& text)
 inline void put_status(Writer& out, const intptr_t* words, size_t available = max_status_words)
 {
     std::vector<std::pair<size_t, size_t>> texts;
-    const size_t count = walk_status(words, available, [&](size_t at, size_t length) { texts.emplace_back(at, length); });
+    const size_t count = walk_status(words, available, [&](size_t at, size_t length) {
+        const char* pointed = reinterpret_cast<const char*>(words[at]);
+        texts.emplace_back(at, length != uncounted ? length : pointed ? std::strlen(pointed) : 0);
+    });
     out.u32(uint32_t(count));
     size_t next_text = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -222,16 +233,24 @@ inline DecodedStatus get_status(Reader& in)
     }
     for (uint32_t i = 0; i < count; ++i)
         status.words.push_back(intptr_t(in.i64()));
-    std::vector<size_t> at;
-    // Text words arrive as 0, so the walk reads no text of its own here.
-    walk_status(status.words.data(), count, [&](size_t word, size_t) { at.push_back(word); });
-    for (size_t word : at) {
+    std::vector<std::pair<size_t, size_t>> at;
+    walk_status(status.words.data(), count, [&](size_t word, size_t length) { at.emplace_back(word, length); });
+    for (const auto& [word, length] : at) {
         const std::string text = in.blob();
+        // Whoever walks the vector reads a counted string by its count: it
+        // must not reach past the text that came with it.
+        if (length != uncounted && length > text.size())
+            in.fail();
         auto copy = std::make_unique<char[]>(text.size() + 1);
         std::memcpy(copy.get(), text.data(), text.size());
         copy[text.size()] = 0;
         status.words[word] = reinterpret_cast<intptr_t>(copy.get());
         status.texts.push_back(std::move(copy));
+    }
+    if (!in.ok()) {
+        status.words.assign(1, isc_arg_end);
+        status.texts.clear();
+        return status;
     }
     if (status.words.back() != isc_arg_end)
         status.words.push_back(isc_arg_end); // a vector cut short still ends

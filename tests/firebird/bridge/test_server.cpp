@@ -57,11 +57,14 @@ std::string done_or_why(const bridge::Writer& request)
 
 bool connect_to_test_server(const std::wstring& server_directory)
 {
-    std::ifstream in(std::filesystem::path(server_directory) / L"bridge.port");
-    std::string port;
-    if (!std::getline(in, port) || port.empty())
-        return false;
-    return SetEnvironmentVariableA(bridge::port_variable, port.c_str()) != 0;
+    for (const auto& [file, variable] : {std::pair{L"bridge.port", bridge::port_variable},
+                                         std::pair{L"bridge.token", bridge::token_variable}}) {
+        std::ifstream in(std::filesystem::path(server_directory) / file);
+        std::string value;
+        if (!std::getline(in, value) || value.empty() || !SetEnvironmentVariableA(variable, value.c_str()))
+            return false;
+    }
+    return true;
 }
 
 std::string reset_test_server(const std::string& sysdba_password, bool running)

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-// Reads the helper's port from <server directory>\bridge.port and hands it
-// to this process's environment (VELKARIS_FB_BRIDGE_PORT), from which the
-// installer and the programs it starts inherit it. False when there is none.
+// Reads the helper's port and the run's token from <server directory>
+// (bridge.port, bridge.token) and hands them to this process's environment
+// (VELKARIS_FB_BRIDGE_PORT, VELKARIS_FB_BRIDGE_TOKEN), from which the
+// installer and the programs it starts inherit them. False when either is
+// missing.
 bool connect_to_test_server(const std::wstring& server_directory);
 
 struct ProgramOutput {

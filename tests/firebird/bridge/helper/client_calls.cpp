@@ -36,19 +36,24 @@ std::string used_part(const std::vector<char>& buffer)
 
 const char* pointer_or_null(const std::string& bytes, bool present) { return present ? bytes.data() : nullptr; }
 
+// The library reads `length` bytes of a buffer: no more than came, and none
+// of a buffer that was not sent.
+bool fits(size_t length, const std::string& bytes, bool present) { return length <= (present ? bytes.size() : 0); }
+
 } // namespace
 
-bool ClientCalls::serve(bridge::Op op, Reader& in, Writer& reply)
+ClientCalls::Served ClientCalls::serve(bridge::Op op, Reader& in, Writer& reply)
 {
+    const auto served = [](bool accepted) { return accepted ? Served::answered : Served::refused; };
     switch (op) {
-    case bridge::Op::service_attach: service_attach(in, reply); return true;
-    case bridge::Op::service_detach: service_detach(in, reply); return true;
-    case bridge::Op::service_start: service_start(in, reply); return true;
-    case bridge::Op::service_query: service_query(in, reply); return true;
-    case bridge::Op::interpret: interpret(in, reply); return true;
-    case bridge::Op::sqlcode: sqlcode(in, reply); return true;
-    case bridge::Op::vax_integer: vax_integer(in, reply); return true;
-    default: return false;
+    case bridge::Op::service_attach: return served(service_attach(in, reply));
+    case bridge::Op::service_detach: return served(service_detach(in, reply));
+    case bridge::Op::service_start: return served(service_start(in, reply));
+    case bridge::Op::service_query: return served(service_query(in, reply));
+    case bridge::Op::interpret: return served(interpret(in, reply));
+    case bridge::Op::sqlcode: return served(sqlcode(in, reply));
+    case bridge::Op::vax_integer: return served(vax_integer(in, reply));
+    default: return Served::not_mine;
     }
 }
 
@@ -88,7 +93,7 @@ void ClientCalls::answer(Writer& reply, const IscStatus* status, bool handle_giv
     std::fflush(log_);
 }
 
-void ClientCalls::service_attach(Reader& in, Writer& reply)
+bool ClientCalls::service_attach(Reader& in, Writer& reply)
 {
     const unsigned short name_length = in.u16();
     bool name_given = false, handle_given = false, spb_given = false;
@@ -96,6 +101,8 @@ void ClientCalls::service_attach(Reader& in, Writer& reply)
     FbApiHandle handle = library_handle(in.optional_handle(handle_given));
     const unsigned short spb_length = in.u16();
     const std::string spb = in.optional_blob(spb_given);
+    if (!in.ok() || !fits(name_length, name, name_given) || !fits(spb_length, spb, spb_given))
+        return false;
 
     // Only the local service manager is ours to reach: any other name is
     // refused here rather than sent to a server of the machine's.
@@ -105,42 +112,49 @@ void ClientCalls::service_attach(Reader& in, Writer& reply)
         status[0] = bridge::isc_arg_gds;
         status[1] = isc_unavailable;
         answer(reply, status, handle_given, handle, status[1], "isc_service_attach name=" + name + " (refused)");
-        return;
+        return true;
     }
     const IscStatus result = client_.isc_service_attach(
         status, name_length ? (unsigned short)mapped.size() : 0, name_given ? mapped.c_str() : nullptr,
         handle_given ? &handle : nullptr, spb_length, pointer_or_null(spb, spb_given));
     answer(reply, status, handle_given, handle, result,
            "isc_service_attach name=" + name + " (on the test server: " + mapped + ") spb=" + hex(spb));
+    return true;
 }
 
-void ClientCalls::service_detach(Reader& in, Writer& reply)
+bool ClientCalls::service_detach(Reader& in, Writer& reply)
 {
     bool handle_given = false;
     const unsigned int ours = in.optional_handle(handle_given);
+    if (!in.ok())
+        return false;
     FbApiHandle handle = library_handle(ours);
     IscStatus status[isc_status_length] = {};
     const IscStatus result = client_.isc_service_detach(status, handle_given ? &handle : nullptr);
     if (handle_given && handle == 0)
         handles_.erase(ours);
     answer(reply, status, handle_given, handle, result, "isc_service_detach");
+    return true;
 }
 
-void ClientCalls::service_start(Reader& in, Writer& reply)
+bool ClientCalls::service_start(Reader& in, Writer& reply)
 {
     bool handle_given = false, reserved_given = false, request_given = false;
     FbApiHandle handle = library_handle(in.optional_handle(handle_given));
     IscLong reserved = IscLong(in.optional_handle(reserved_given));
     const unsigned short length = in.u16();
     const std::string request = in.optional_blob(request_given);
+    if (!in.ok() || !fits(length, request, request_given))
+        return false;
     IscStatus status[isc_status_length] = {};
     const IscStatus result = client_.isc_service_start(status, handle_given ? &handle : nullptr,
                                                        reserved_given ? &reserved : nullptr, length,
                                                        pointer_or_null(request, request_given));
     answer(reply, status, handle_given, handle, result, "isc_service_start request=" + hex(request));
+    return true;
 }
 
-void ClientCalls::service_query(Reader& in, Writer& reply)
+bool ClientCalls::service_query(Reader& in, Writer& reply)
 {
     bool handle_given = false, reserved_given = false, send_given = false, receive_given = false,
          buffer_given = false;
@@ -152,6 +166,8 @@ void ClientCalls::service_query(Reader& in, Writer& reply)
     const std::string receive = in.optional_blob(receive_given);
     const unsigned short buffer_length = in.u16();
     const std::string offered = in.optional_blob(buffer_given);
+    if (!in.ok() || !fits(send_length, send, send_given) || !fits(receive_length, receive, receive_given))
+        return false;
     // The caller's buffer as it came, so that what the library leaves alone
     // goes back unchanged.
     std::vector<char> buffer(offered.begin(), offered.end());
@@ -165,30 +181,40 @@ void ClientCalls::service_query(Reader& in, Writer& reply)
     answer(reply, status, handle_given, handle, result,
            "isc_service_query items=" + hex(receive) + " reply=" + hex(used_part(buffer)));
     reply.optional_blob(buffer_given ? buffer.data() : nullptr, buffer.size());
+    return true;
 }
 
-void ClientCalls::interpret(Reader& in, Writer& reply)
+bool ClientCalls::interpret(Reader& in, Writer& reply)
 {
     const uint32_t size = in.u32();
     const bridge::DecodedStatus status = bridge::get_status(in);
+    if (!in.ok() || size > bridge::max_frame)
+        return false;
     std::vector<char> buffer(size_t(size) + 1, 0);
     const IscStatus* cursor = status.words.data();
     const IscLong result = client_.fb_interpret(buffer.data(), size, &cursor);
     reply.i32(result);
     reply.u32(uint32_t(cursor - status.words.data()));
     reply.text(std::string(buffer.data(), strnlen(buffer.data(), size)));
+    return true;
 }
 
-void ClientCalls::sqlcode(Reader& in, Writer& reply)
+bool ClientCalls::sqlcode(Reader& in, Writer& reply)
 {
     const bridge::DecodedStatus status = bridge::get_status(in);
+    if (!in.ok())
+        return false;
     reply.i32(client_.isc_sqlcode(status.words.data()));
+    return true;
 }
 
-void ClientCalls::vax_integer(Reader& in, Writer& reply)
+bool ClientCalls::vax_integer(Reader& in, Writer& reply)
 {
     bool given = false;
     const std::string bytes = in.optional_blob(given);
     const short length = short(in.u16());
+    if (!in.ok() || (length > 0 && !fits(size_t(length), bytes, given)))
+        return false;
     reply.i32(client_.isc_vax_integer(given ? bytes.data() : nullptr, length));
+    return true;
 }

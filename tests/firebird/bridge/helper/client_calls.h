@@ -19,18 +19,20 @@ public:
     {
     }
 
-    // Answers one request of a client-library call into `reply`; false for
-    // an operation that is not one of them.
-    bool serve(bridge::Op op, bridge::Reader& in, bridge::Writer& reply);
+    // Answers one request of a client-library call into `reply`. A request
+    // whose lengths would make the library read past the bytes that came is
+    // refused before it reaches the library.
+    enum class Served { answered, refused, not_mine };
+    Served serve(bridge::Op op, bridge::Reader& in, bridge::Writer& reply);
 
 private:
-    void service_attach(bridge::Reader& in, bridge::Writer& reply);
-    void service_detach(bridge::Reader& in, bridge::Writer& reply);
-    void service_start(bridge::Reader& in, bridge::Writer& reply);
-    void service_query(bridge::Reader& in, bridge::Writer& reply);
-    void interpret(bridge::Reader& in, bridge::Writer& reply);
-    void sqlcode(bridge::Reader& in, bridge::Writer& reply);
-    void vax_integer(bridge::Reader& in, bridge::Writer& reply);
+    bool service_attach(bridge::Reader& in, bridge::Writer& reply);
+    bool service_detach(bridge::Reader& in, bridge::Writer& reply);
+    bool service_start(bridge::Reader& in, bridge::Writer& reply);
+    bool service_query(bridge::Reader& in, bridge::Writer& reply);
+    bool interpret(bridge::Reader& in, bridge::Writer& reply);
+    bool sqlcode(bridge::Reader& in, bridge::Writer& reply);
+    bool vax_integer(bridge::Reader& in, bridge::Writer& reply);
 
     // The library's handle for the number the caller holds, and back. The
     // caller sees small numbers of ours; 0 stays 0.

@@ -9,15 +9,25 @@
 //   fb_bridge_helper stop <directory>
 //       Ends the helper started there, and with it the server.
 //
-// The helper ends by itself after an hour without a request, so that a test
-// run that was killed leaves nothing running for long; the server always
-// ends with it.
+// Started as root, the helper and its server run as the unprivileged user
+// `firebird` that Debian's package makes, owning <directory>. Loopback is
+// open to every local user, so the helper answers only requests that carry
+// the random token it made for the run, which it leaves in
+// <directory>/bridge.token, readable by that user (and root) alone.
+//
+// The helper ends by itself when the process that started it (the test
+// runner) has ended, so that a run that was killed leaves nothing running;
+// the server always ends with it.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <pwd.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +46,6 @@
 
 namespace {
 
-constexpr int idle_limit_ms = 60 * 60 * 1000;
 constexpr int request_read_ms = 30000;
 constexpr int stop_wait_ms = 20000;
 
@@ -70,6 +79,73 @@ pid_t recorded_helper(const std::string& directory)
     const std::string link = "/proc/" + std::to_string(pid) + "/exe";
     const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
     return length > 0 && std::string(path, size_t(length)) == own_executable() ? pid : 0;
+}
+
+// The process that started the helper, known by its number and its start
+// time, so that a later process given the same number is not taken for it.
+struct Starter {
+    pid_t pid = 0;
+    std::string started;
+};
+
+std::string start_time(pid_t pid)
+{
+    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    // The fields after the command's name, which may itself hold blanks.
+    const size_t after_name = stat.rfind(')');
+    if (after_name == std::string::npos)
+        return {};
+    size_t at = after_name + 2;
+    for (int field = 3; field < 22 && at != std::string::npos; ++field)
+        at = stat.find(' ', at) + 1;
+    return at == std::string::npos || at == 0 ? std::string() : stat.substr(at, stat.find(' ', at) - at);
+}
+
+bool still_runs(const Starter& starter)
+{
+    return starter.pid > 0 && start_time(starter.pid) == starter.started;
+}
+
+std::string random_token()
+{
+    unsigned char bytes[16];
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        return {};
+    std::string token;
+    char digits[3];
+    for (unsigned char byte : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        token += digits;
+    }
+    return token;
+}
+
+uid_t owner_uid;
+gid_t owner_gid;
+int give_to_owner(const char* path, const struct stat*, int, FTW*)
+{
+    return lchown(path, owner_uid, owner_gid);
+}
+
+// Started as root: the directory becomes the user firebird's, and so does
+// this process, for good. Started as anyone else, it stays as it is.
+bool drop_root(const std::string& directory, std::string& error)
+{
+    if (geteuid() != 0)
+        return true;
+    const passwd* user = getpwnam("firebird");
+    if (!user) {
+        error = "there is no user firebird (package firebird3.0-server)";
+        return false;
+    }
+    owner_uid = user->pw_uid;
+    owner_gid = user->pw_gid;
+    if (nftw(directory.c_str(), give_to_owner, 16, FTW_PHYS) != 0 || setgroups(0, nullptr) != 0 ||
+        setgid(owner_gid) != 0 || setuid(owner_uid) != 0 || setuid(0) == 0) {
+        error = "cannot become the user firebird: " + std::string(std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 bool read_all(int socket, void* data, size_t size)
@@ -180,45 +256,63 @@ int listen_on_loopback(int& port)
     return listener;
 }
 
-void serve(int listener, ClientCalls& calls, PrivateServer& server, std::FILE* log)
+// One request: the run's token first, then the operation. A request without
+// the token, or one whose lengths do not match its bytes, gets no answer.
+void serve_request(const std::string& payload, const std::string& token, int connection, ClientCalls& calls,
+                   PrivateServer& server, std::FILE* log)
 {
-    int idle_ms = 0;
-    while (!ending && idle_ms < idle_limit_ms) {
+    bridge::Reader in(payload);
+    if (in.text() != token || !in.ok()) {
+        std::fprintf(log, "refused: a request without the run's token\n");
+        return;
+    }
+    const auto op = bridge::Op(in.u8());
+    bridge::Writer reply;
+    const ClientCalls::Served served = calls.serve(op, in, reply);
+    if (served == ClientCalls::Served::refused) {
+        std::fprintf(log, "refused: operation %d whose lengths do not match the bytes sent\n", int(op));
+        return;
+    }
+    if (served == ClientCalls::Served::answered || serve_control(op, in, reply, server, log))
+        write_all(connection, bridge::frame(reply.bytes()));
+}
+
+void serve(int listener, const std::string& token, const Starter& starter, ClientCalls& calls,
+           PrivateServer& server, std::FILE* log)
+{
+    while (!ending && still_runs(starter)) {
         pollfd ready{listener, POLLIN, 0};
-        if (poll(&ready, 1, 1000) <= 0) {
-            idle_ms += 1000;
+        if (poll(&ready, 1, 1000) <= 0)
             continue;
-        }
-        idle_ms = 0;
         const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
             continue;
         std::string payload;
-        if (read_request(connection, payload)) {
-            bridge::Reader in(payload);
-            const auto op = bridge::Op(in.u8());
-            bridge::Writer reply;
-            if (calls.serve(op, in, reply) || serve_control(op, in, reply, server, log))
-                write_all(connection, bridge::frame(reply.bytes()));
-            std::fflush(log);
-        }
+        if (read_request(connection, payload))
+            serve_request(payload, token, connection, calls, server, log);
+        std::fflush(log);
         close(connection);
     }
-    std::fprintf(log, "helper ends: %s\n", ending ? "asked to" : "idle for an hour");
+    std::fprintf(log, "helper ends: %s\n", ending ? "asked to" : "the run that started it has ended");
     std::fflush(log);
 }
 
 // The background part: everything after the fork. Says "ok <port>" or what
 // went wrong through `ready`, then serves until told to end.
-int run_helper(const std::string& directory, const std::string& password, int ready)
+int run_helper(const std::string& directory, const std::string& password, const Starter& starter, int ready)
 {
     const auto say = [&](const std::string& text) {
         write_all(ready, text);
         close(ready);
     };
+    std::string error;
+    const std::string token = random_token();
+    if (token.empty() || !drop_root(directory, error)) {
+        say(token.empty() ? "no random token" : error);
+        return 1;
+    }
     PrivateServer::set_environment(directory);
     FbClient client;
-    std::string error;
     if (!load_fbclient(client, error)) {
         say(error);
         return 1;
@@ -239,11 +333,13 @@ int run_helper(const std::string& directory, const std::string& password, int re
                  server.port(), directory.c_str());
     std::fflush(log);
     std::ofstream(directory + "/helper.pid") << getpid() << "\n";
+    umask(077);
+    std::ofstream(directory + "/bridge.token") << token << "\n";
     std::ofstream(directory + "/bridge.port") << port << "\n";
     say("ok " + std::to_string(port));
 
     ClientCalls calls(client, server, log);
-    serve(listener, calls, server, log);
+    serve(listener, token, starter, calls, server, log);
     close(listener);
     server.stop();
     std::fprintf(log, "server %s\n", server.last_stop().empty() ? "was not running" : server.last_stop().c_str());
@@ -256,13 +352,17 @@ int stop(const std::string& directory)
     const pid_t helper = recorded_helper(directory);
     if (helper) {
         kill(helper, SIGTERM);
-        for (int waited = 0; waited < stop_wait_ms && kill(helper, 0) == 0; waited += 50)
+        // Ended once it is no longer this program: also when it is left
+        // unreaped, as under a test runner that is its namespace's first
+        // process.
+        for (int waited = 0; waited < stop_wait_ms && recorded_helper(directory) == helper; waited += 50)
             usleep(50000);
-        if (kill(helper, 0) == 0)
+        if (recorded_helper(directory) == helper)
             kill(helper, SIGKILL); // the server ends with it
     }
     unlink((directory + "/helper.pid").c_str());
     unlink((directory + "/bridge.port").c_str());
+    unlink((directory + "/bridge.token").c_str());
     return 0;
 }
 
@@ -270,12 +370,14 @@ int start(const std::string& directory, const std::string& password)
 {
     stop(directory); // a helper left behind by an earlier run
     mkdir(directory.c_str(), 0700);
+    chmod(directory.c_str(), 0700); // the token's directory, also when an earlier run made it
     char absolute[PATH_MAX];
     if (!realpath(directory.c_str(), absolute)) {
         std::fprintf(stderr, "cannot make the directory %s\n", directory.c_str());
         return 1;
     }
     const std::string root = absolute;
+    const Starter starter{getppid(), start_time(getppid())};
     // Close-on-exec, so that only the helper holds the end this side reads
     // to its end: not the server or the programs it runs.
     int ready[2];
@@ -301,7 +403,7 @@ int start(const std::string& directory, const std::string& password)
         signal(SIGTERM, on_signal);
         signal(SIGINT, on_signal);
         signal(SIGHUP, SIG_IGN);
-        _exit(run_helper(root, password, ready[1]));
+        _exit(run_helper(root, password, starter, ready[1]));
     }
     close(ready[1]);
     if (child < 0)

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A run killed with SIGKILL part-way leaves nothing on the machine. Two small
+# runs, each started as test.sh starts the suite (run_contained), are killed
+# in the middle of their work, and tools/check-leftovers.sh must then find
+# nothing of them:
+#   real-server      the helper, its Firebird server and an installation of
+#                    the real installer talking to it through the bridge;
+#   prepared-drives  the prepared-drives cases, their tmpfs and read-only
+#                    bind mount in place and the installer running.
+# Each run has its own mark, Wine prefix and server directory, so that the
+# suite's own run, prefix and server are left alone.
+#
+#   killed-run.sh <build> <SYSDBA password> <real_server_tests.exe> <install_process_tests.exe>
+set -u
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+. "$source_dir/tools/common.sh"
+build=${1:?the build directory}
+password=${2:?the SYSDBA password}
+real_server_tests=${3:?}
+install_process_tests=${4:?}
+scratch=$build/killed-run
+state_wait_s=600
+
+rm -rf "$scratch"
+mkdir -p "$scratch/firebird-server" "$build/firebird-server"
+export WINEPREFIX=$scratch/wineprefix
+
+# A process of the run that is `mark`ed, for which `test` holds.
+run_process() {
+    local mark=$1 test=$2
+    for dir in /proc/[0-9]*; do
+        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "VELKARIS_RUN=$mark" || continue
+        $test "$dir" && return 0
+    done
+    return 1
+}
+runs_installer_on_drive() {
+    tr '\0' ' ' 2>/dev/null <"$1/cmdline" | grep -q 'velkaris-setup\.exe' &&
+        grep -q ' velkaris-test-drive ' "$1/mountinfo" 2>/dev/null
+}
+installer_reached_server() {
+    grep -q 'isc_service_attach' "$scratch/firebird-server/bridge.log" 2>/dev/null
+}
+installer_on_drive() { run_process "$1" runs_installer_on_drive; }
+
+# killed <case> <state check> <command...>: runs the command contained,
+# waits until the state holds, kills the run, and checks for leftovers.
+failures=0
+killed() {
+    local name=$1 state=$2
+    shift 2
+    local mark="killed-run-$name-$$"
+    VELKARIS_RUN=$mark run_contained "$@" >"$scratch/$name.log" 2>&1 &
+    local run=$!
+    local waited=0
+    until $state "$mark"; do
+        if ! kill -0 $run 2>/dev/null || [ $waited -ge $state_wait_s ]; then
+            echo "FAIL $name: the run did not reach the state to be killed in (see $scratch/$name.log)"
+            kill -KILL $run 2>/dev/null
+            wait $run
+            failures=$((failures + 1))
+            return
+        fi
+        sleep 1
+        waited=$((waited + 1))
+    done
+    # The check sees the run while it lives, or finding nothing would prove nothing.
+    if VELKARIS_RUN=$mark VELKARIS_SETTLE_SECONDS=0 "$source_dir/tools/check-leftovers.sh" >/dev/null; then
+        echo "FAIL $name: tools/check-leftovers.sh does not see the running run"
+        failures=$((failures + 1))
+    fi
+    # The run's top process, the one that holds its namespaces.
+    kill -KILL "$(pgrep -P $run -x unshare || echo $run)"
+    wait $run 2>/dev/null
+    echo "$name: killed after ${waited} s"
+    if ! VELKARIS_RUN=$mark "$source_dir/tools/check-leftovers.sh"; then
+        echo "FAIL $name: the killed run left something behind"
+        failures=$((failures + 1))
+    fi
+}
+
+# The prefix both runs use, made in a contained run of its own that ends.
+run_contained sh -c '"$1"/tests/wine-prefix.sh setup && "$1"/tests/wine-prefix.sh cleanup' - "$source_dir" ||
+    { echo "FAIL: no Wine prefix for the killed runs"; exit 1; }
+
+# The server directory the test program knows is this run's own inside its
+# mount namespace; the suite's stays as it is outside.
+in_server_case() {
+    mount --bind "$scratch/firebird-server" "$build/firebird-server" &&
+        "$build/host/fb_bridge_helper" start "$build/firebird-server" "$password" &&
+        GTEST_FILTER='RealServerInstallation.*' "$source_dir/tests/wine-run.sh" "$real_server_tests"
+}
+export -f in_server_case
+export scratch build password source_dir real_server_tests
+killed real-server installer_reached_server bash -c in_server_case
+
+# The folder the test program knows; the suite's own prepared-drives test
+# does not run beside this one.
+killed prepared-drives installer_on_drive env GTEST_FILTER='InstallOnPreparedDrives.*' \
+    "$source_dir/tests/install/test-drives.sh" run "$build/test-drives" \
+    "$source_dir/tests/wine-run.sh" "$install_process_tests"
+
+rm -rf "$build/test-drives"
+[ $failures -eq 0 ] || exit 1
+rm -rf "$scratch"
