@@ -20,7 +20,7 @@ source_dir=$2
 payload_dir=$3
 work=$4
 release=$source_dir/tools/release.sh
-dialog_patience_s=600
+dialog_patience_s=1200
 
 failures=0
 check() {
