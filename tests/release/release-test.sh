@@ -45,7 +45,7 @@ printf 'p12 pass word\n' >"$keys/p12.pass"
 openssl pkcs12 -export -inkey "$keys/signer.key" -in "$keys/signer.pem" -out "$keys/signer.p12" \
     -passout "file:$keys/p12.pass"
 printf 'sysdba in a file\n' >"$keys/sysdba.pass"
-export VELKARIS_RELEASE_BUILD_DIR=$work/build
+export VELKARIS_RELEASE_BUILD_DIR=${VELKARIS_RELEASE_BUILD_DIR:-$work/build}
 export VELKARIS_SYSDBA_PASSWORD_FILE=$keys/sysdba.pass
 export VELKARIS_ADMINISTRATOR_PASSWORD='admin from the environment'
 export VELKARIS_SIGN_CAFILE=$keys/signer.pem
