@@ -235,11 +235,13 @@ TEST_F(ServerSetupProcess, WhileTheSetupRunsTheDialogAnswersAndTakesNoClick)
     ShowWindowAsync(setup, SW_MINIMIZE);
     ASSERT_TRUE(wait_until([&] { return IsIconic(setup) != 0; }));
 
-    // Probed until the next box, through the setup's 8 s and the pause after it.
+    // Probed through the setup's 8 s and the pause after it, for as long as
+    // the setup's private folder stands; the client calls after it block, as
+    // they may.
     DWORD longest_answer = 0;
     int probes = 0, enabled_seen = 0;
     bool clicked = false;
-    while (!installer.wait_for_message_box(0)) {
+    while (setup_run_directories() > 0) {
         ASSERT_LT(GetTickCount64() - setup_seen, 60000u) << "the setup never ended";
         const ULONGLONG sent = GetTickCount64();
         DWORD_PTR ignored = 0;
