@@ -34,14 +34,17 @@ run_process() {
     done
     return 1
 }
-runs_installer_on_drive() {
-    tr '\0' ' ' 2>/dev/null <"$1/cmdline" | grep -q 'velkaris-setup\.exe' &&
+# A Windows process of the run (its command line a Windows path: the
+# installer, or Wine's own services that it starts) running where the test
+# drive is mounted: a prepared-drives case is under way.
+windows_process_on_drive() {
+    tr '\0' ' ' 2>/dev/null <"$1/cmdline" | grep -q '^[A-Za-z]:\\' &&
         grep -q ' velkaris-test-drive ' "$1/mountinfo" 2>/dev/null
 }
+drive_case_under_way() { run_process "$1" windows_process_on_drive; }
 installer_reached_server() {
     grep -q 'isc_service_attach' "$scratch/firebird-server/bridge.log" 2>/dev/null
 }
-installer_on_drive() { run_process "$1" runs_installer_on_drive; }
 
 # killed <case> <state check> <command...>: runs the command contained,
 # waits until the state holds, kills the run, and checks for leftovers.
@@ -96,7 +99,7 @@ killed real-server installer_reached_server bash -c in_server_case
 
 # The folder the test program knows; the suite's own prepared-drives test
 # does not run beside this one.
-killed prepared-drives installer_on_drive env GTEST_FILTER='InstallOnPreparedDrives.*' \
+killed prepared-drives drive_case_under_way env GTEST_FILTER='InstallOnPreparedDrives.*' \
     "$source_dir/tests/install/test-drives.sh" run "$build/test-drives" \
     "$source_dir/tests/wine-run.sh" "$install_process_tests"
 
