@@ -4,13 +4,14 @@
 # Windows, here a 64-bit (WoW64) Wine prefix. With --check it only tells
 # whether 32-bit Wine programs can run.
 #
-# The kernels of these machines cannot run 32-bit Linux programs, so Wine's
-# 32-bit loader runs under qemu-user's i386 emulation, registered in
-# binfmt_misc. The entry goes into a binfmt_misc of a user namespace made for
-# the phase: only the phase's processes see it, and it vanishes with the last
-# of them, also when the phase fails or is killed. A machine-wide entry would
-# make every 64-bit prefix on the machine set up its 32-bit side under
-# emulation (minutes instead of seconds).
+# A kernel built with IA32 emulation runs Wine's 32-bit loader itself (a
+# 32-bit process starts in about 2 s). One without it cannot run 32-bit Linux
+# programs; there the loader runs under qemu-user's i386 emulation (about a
+# minute per process), registered in binfmt_misc. That entry goes into a
+# binfmt_misc of a user namespace made for the phase: only the phase's
+# processes see it, and it vanishes with the last of them, also when the
+# phase fails or is killed. A machine-wide entry would make every 64-bit
+# prefix on the machine set up its 32-bit side under emulation.
 set -eu
 script=$(readlink -f "$0")
 cd "$(dirname "$script")/.."
@@ -24,8 +25,10 @@ if [ "${1:-}" = --inside ]; then
     # when a program starts, in this same file system.
     magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
     mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
-    printf '%s' ":velkaris-i386:M::$magic:$mask:$qemu:" >/proc/sys/fs/binfmt_misc/register
+    if [ -n "${VELKARIS_I386_EMULATED:-}" ]; then
+        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+        printf '%s' ":velkaris-i386:M::$magic:$mask:$qemu:" >/proc/sys/fs/binfmt_misc/register
+    fi
     if [ "${1:-}" = --check ]; then
         exec "$loader" --version
     fi
@@ -36,9 +39,22 @@ if [ "${1:-}" = --inside ]; then
     exit $status
 fi
 
-for piece in "$qemu" "$loader"; do
-    [ -x "$piece" ] || { echo "wow64-phase: $piece is missing (packages qemu-user, wine32:i386)" >&2; exit 1; }
-done
-# In a PID namespace of its own too, so that its processes (Wine's, qemu's)
-# end with the phase, also when it is killed.
-exec unshare --user --map-root-user --pid --fork --kill-child --mount --mount-proc -- "$script" --inside "$@"
+[ -x "$loader" ] || { echo "wow64-phase: $loader is missing (package wine32:i386)" >&2; exit 1; }
+# In a PID namespace of its own, so that its processes (Wine's, qemu's) end
+# with the phase, also when it is killed.
+contained="--pid --fork --kill-child --mount --mount-proc"
+if "$loader" --version >/dev/null 2>&1; then
+    if [ "$(id -u)" = 0 ]; then
+        exec unshare $contained -- "$script" --inside "$@"
+    fi
+    exec unshare --user --map-current-user $contained -- "$script" --inside "$@"
+fi
+[ -x "$qemu" ] || { echo "wow64-phase: this kernel runs no 32-bit programs, and $qemu is missing (package qemu-user)" >&2; exit 1; }
+export VELKARIS_I386_EMULATED=1
+# The binfmt_misc entry needs root in the namespace. Started as root, the
+# namespace maps the machine's users to themselves, so that the test run's
+# Firebird server can still run as the user firebird.
+if [ "$(id -u)" = 0 ]; then
+    exec unshare --user --map-users=0,0,65536 --map-groups=0,0,65536 $contained -- "$script" --inside "$@"
+fi
+exec unshare --user --map-root-user $contained -- "$script" --inside "$@"
