@@ -102,8 +102,9 @@ installer)
     warning=""
     deadline=$((SECONDS + dialog_patience_s))
     while [ -z "$dialog" ] && [ -z "$warning" ] && [ $SECONDS -lt $deadline ] && kill -0 $installer 2>/dev/null; do
-        warning=$(xdotool search --onlyvisible --name '^Instalator Velkaris - Zodov a Zaded$' 2>/dev/null | head -n 1 || true)
-        dialog=$(xdotool search --onlyvisible --name '^Instalator programu: Velkaris - Zodov a Zaded' 2>/dev/null | head -n 1 || true)
+        # Only this process's windows: Wine marks each with its Unix process.
+        warning=$(xdotool search --all --onlyvisible --pid $installer --name '^Instalator Velkaris - Zodov a Zaded$' 2>/dev/null | head -n 1 || true)
+        dialog=$(xdotool search --all --onlyvisible --pid $installer --name '^Instalator programu: Velkaris - Zodov a Zaded' 2>/dev/null | head -n 1 || true)
         if [ -z "$dialog$warning" ]; then sleep 0.5; fi
     done
     check "the signed installer shows no warning box (last seen: ${warning:-none})" test -z "$warning"
