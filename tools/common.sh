@@ -145,8 +145,11 @@ run_contained() {
 # The test run's Firebird server ends with its CTest fixture; this ends it
 # (and its helper) too when CTest itself was stopped before the fixture's end.
 stop_test_firebird() {
-    local helper=build/win64/host/fb_bridge_helper
-    if [ -x "$helper" ]; then "$helper" stop build/win64/firebird-server || true; fi
+    local build helper
+    for build in build/win64 build/win32; do
+        helper=$build/host/fb_bridge_helper
+        if [ -x "$helper" ]; then "$helper" stop $build/firebird-server || true; fi
+    done
 }
 
 # Wine's settings; its programs also want LC_ALL=pl_PL.UTF-8 (code page

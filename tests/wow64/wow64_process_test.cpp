@@ -2,8 +2,8 @@
 // 32-bit program in a 64-bit (WoW64) prefix, worked through the driver. The
 // registry record must land in the 32-bit view and be found there by a later
 // run; the server kind must install either server and create ADMINISTRATOR
-// through a client library that fits the installer (for the 64-bit server,
-// the 32-bit client it keeps in WOW64\).
+// on a real Firebird server through a client library that fits the
+// installer (for the 64-bit server, the 32-bit client it keeps in WOW64\).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,11 +22,15 @@
 #include "resources/dialog_ids.h"
 #include "server_installation.h"
 #include "server_setup_scenarios.h"
+#include "test_server.h"
 
 namespace {
 
 using namespace expected_texts;
 namespace fs = std::filesystem;
+
+const std::string sysdba_password = VELKARIS_SYSDBA_PASSWORD_TEXT;
+const std::string administrator_password = VELKARIS_ADMINISTRATOR_PASSWORD_TEXT;
 
 // Every 32-bit process takes about a minute to start under emulation, and
 // the machine is shared: a step may wait this long for the installer.
@@ -57,8 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const wchar_t* name : {L"VELKARIS_FIREBIRD_SETUP_PLAN", L"FB_DOUBLE_RECORD"})
-            SetEnvironmentVariableW(name, nullptr);
+        SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", nullptr);
         clean_server_installation();
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
@@ -96,21 +99,36 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
 }
 
 // Both servers in one run of the installer, as a person who installs the
-// 64-bit one, removes it and then chooses the 32-bit one would: the stand-in
-// setup programs lay down the client-library doubles and record
-// DefaultInstance in the registry view of their server.
-TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheInstaller)
+// 64-bit one, removes it and then chooses the 32-bit one would. The stand-in
+// setup programs record DefaultInstance in the registry view of their server
+// and lay down the 32-bit bridge client where that kit keeps the client this
+// installer loads: WOW64\ for the 64-bit server, whose bin\ holds a 64-bit
+// client this installer can never load, and bin\ for the 32-bit one. Each
+// must create ADMINISTRATOR on the test run's real Firebird server, read
+// back with Firebird's own programs.
+TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClientThatFitsTheInstaller)
 {
-    const std::wstring plan_file = scratch + L"\\setup-plan.txt", setup_record = scratch + L"\\setup-record.txt",
-                       double_record = scratch + L"\\double-record.txt";
+    ASSERT_TRUE(connect_to_test_server(FIREBIRD_SERVER_DIR))
+        << "no test server: the fixture firebird_server_setup must run first";
+    const std::wstring plan_file = scratch + L"\\setup-plan.txt", setup_record = scratch + L"\\setup-record.txt";
     const std::wstring server64 = scratch + L"\\Firebird Żółw 64", server32 = scratch + L"\\Firebird Żółw 32";
-    // The 64-bit kit: its own 64-bit client in bin, which this installer can
-    // never load, and the 32-bit one in WOW64.
+    // Created on the server with nothing but its name; the build's password
+    // logs in, another does not.
+    const auto expect_administrator_created = [](const char* server) {
+        std::string listing;
+        EXPECT_EQ(list_server_users(listing),
+                  (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, {"SYSDBA", "<null>", "<null>", "<null>"}}))
+            << server << ":\n" << listing;
+        std::string output;
+        EXPECT_TRUE(logs_in("ADMINISTRATOR", administrator_password, output)) << server << ":\n" << output;
+        EXPECT_FALSE(logs_in("ADMINISTRATOR", administrator_password + "-not", output)) << server << ":\n" << output;
+    };
+
+    ASSERT_EQ(reset_test_server(sysdba_password, true), "");
     write_text(plan_file, "instance=" + utf8(server64) + "\nclient=" + utf8(double_library(L"foreign")) +
-                              "\nclient32=" + utf8(double_library(L"complete")) + "\nrecord=" + utf8(setup_record) +
+                              "\nclient32=" + utf8(FB_BRIDGE_CLIENT) + "\nrecord=" + utf8(setup_record) +
                               "\nclose_ms=100\n");
     SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
-    SetEnvironmentVariableW(L"FB_DOUBLE_RECORD", double_record.c_str());
 
     DrivenProcess installer(VELKARIS_SETUP_EXE);
     ASSERT_TRUE(installer.started());
@@ -129,10 +147,13 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheIn
     EXPECT_FALSE(read_default_instance(KEY_WOW64_32KEY, recorded)) << "the 64-bit server is not in the 32-bit view";
     EXPECT_EQ(bytes_of(fs::path(server64) / L"udf\\kr_udf.dll"),
               bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF64"));
+    expect_administrator_created("the 64-bit server");
 
-    // The 64-bit server is gone; the same run installs the 32-bit one.
+    // The 64-bit server is gone, and with it its security database; the same
+    // run installs the 32-bit one.
     delete_firebird_keys();
-    write_text(plan_file, "instance=" + utf8(server32) + "\nclient=" + utf8(double_library(L"complete")) +
+    ASSERT_EQ(reset_test_server(sysdba_password, true), "");
+    write_text(plan_file, "instance=" + utf8(server32) + "\nclient=" + utf8(FB_BRIDGE_CLIENT) +
                               "\nrecord=" + utf8(setup_record) + "\nclose_ms=100\n");
     expect_played(installer,
                   update_application() +
@@ -146,27 +167,7 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorThroughAClientThatFitsTheIn
     EXPECT_FALSE(read_default_instance(KEY_WOW64_64KEY, recorded)) << "the 32-bit server is not in the 64-bit view";
     EXPECT_EQ(bytes_of(fs::path(server32) / L"udf\\kr_udf.dll"),
               bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF"));
-
-    // Each server: its client loaded, no ADMINISTRATOR found, one created
-    // (the add-user action, 04), the client released.
-    std::vector<std::string> expected;
-    for (const std::wstring& client : {server64 + L"\\WOW64\\fbclient.dll", server32 + L"\\bin\\fbclient.dll"}) {
-        expected.push_back("loaded " + utf8(client));
-        for (const char* call : {"isc_service_attach", "isc_service_start", "isc_service_query",
-                                 "isc_service_detach", "isc_service_attach", "isc_service_start",
-                                 "isc_service_detach"})
-            expected.push_back(call);
-        expected.push_back("released");
-    }
-    std::vector<std::string> calls;
-    std::vector<std::string> add_requests;
-    for (const std::string& line : lines_of(double_record)) {
-        calls.push_back(line.substr(0, line.find(' ')) == "loaded" ? line : line.substr(0, line.find(' ')));
-        if (line.find("isc_service_start") == 0 && line.find("request=04 07 0D 00 41 44 4D 49 4E") != std::string::npos)
-            add_requests.push_back(line);
-    }
-    EXPECT_EQ(calls, expected);
-    EXPECT_EQ(add_requests.size(), 2u) << "ADMINISTRATOR created on each server";
+    expect_administrator_created("the 32-bit server");
 }
 
 } // namespace
