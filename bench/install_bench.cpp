@@ -18,6 +18,7 @@
 
 #include "bench/process_memory.h"
 #include "common/expected_texts.h"
+#include "common/installation_scenarios.h"
 #include "common/process_driver.h"
 #include "common/scenario.h"
 #include "common/scratch_directory.h"
@@ -32,7 +33,6 @@ using namespace expected_texts;
 
 constexpr int rounds = 3;
 constexpr double megabyte = 1e6;
-const std::vector<int> yes_no = {IDYES, IDNO};
 // A Wine desktop of the installer's own: on a bare X display Wine waits for
 // a window manager, which is not there, each time a window is hidden.
 const VirtualDesktop desktop{L"velkaris-bench", 1280, 800};
@@ -43,11 +43,6 @@ struct Kind {
     bool test_version;
 };
 const Kind kinds[] = {{"test", 2, true}, {"server", 0, false}};
-
-Step owned_box(const std::wstring& text, std::vector<int> buttons, int answer)
-{
-    return expect_box(L"Instalator Velkaris - Zodov a Zaded", text, std::move(buttons), answer, BoxOwner::dialog);
-}
 
 // An installation and its removal, in the parts that are timed and the parts
 // between them.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -36,6 +38,13 @@ std::vector<std::string> lines_of(const std::filesystem::path& path)
 std::string bytes_of(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string contents(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << utf8(path.wstring());
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

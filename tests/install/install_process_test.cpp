@@ -21,6 +21,7 @@
 #include "common/expected_texts.h"
 #include "common/installation_scenarios.h"
 #include "common/installation_traces.h"
+#include "common/played.h"
 #include "common/process_driver.h"
 #include "common/registry_view.h"
 #include "common/scenario.h"
@@ -44,12 +45,6 @@ const std::wstring acceptance_missing = L"Nie potwierdzono przeczytania i akcept
 // so that no run depends on the size an earlier desktop left behind.
 const VirtualDesktop large_screen{L"velkaris-install-large", 1280, 800};
 const VirtualDesktop small_screen{L"velkaris-install-small", 1024, 700};
-
-void expect_played(DrivenProcess& installer, const Scenario& steps)
-{
-    const ScenarioRun run = play_scenario(installer, steps);
-    EXPECT_TRUE(run.passed) << run.report();
-}
 
 // ---- What a person does ----------------------------------------------------
 
@@ -743,31 +738,19 @@ TEST_F(InstallProcess, ARecordValueThatIsNotTextIsNoRecord)
     std::wstring variable = scratch;
     CharUpperW(variable.data());
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", variable.c_str());
-    const std::wstring listed = directory + std::wstring(1, L'\0');
-    const std::wstring expandable = L"%VELKARIS_SCRATCH%\\KADRY I PŁACE";
-    const struct {
-        const char* type_name;
-        DWORD type;
-        const std::wstring* data;
-        bool found;
-    } rows[] = {
-        {"REG_BINARY", REG_BINARY, &directory, false},
-        {"REG_MULTI_SZ", REG_MULTI_SZ, &listed, false},
-        {"REG_EXPAND_SZ", REG_EXPAND_SZ, &expandable, true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.type_name);
+    for (const OddValue& odd : odd_values(directory, L"%VELKARIS_SCRATCH%\\KADRY I PŁACE")) {
+        SCOPED_TRACE(odd.type_name);
+        const bool found = odd.type == REG_EXPAND_SZ;
         ScopedKey key;
         ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_SET_VALUE, key.out()), ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, row.type, reinterpret_cast<const BYTE*>(row.data->c_str()),
-                                 DWORD((row.data->size() + 1) * sizeof(wchar_t))),
+        ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, odd.type, odd.bytes.data(), DWORD(odd.bytes.size())),
                   ERROR_SUCCESS);
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
         expect_played(installer,
-                      Scenario{expect_text(IDC_INSTALL_DIR, row.found ? directory : L"C:\\RORURID"),
-                               expect_text(IDC_INSTALL_BUTTON, row.found ? L"Aktualizacja" : L"Instalacja"),
-                               row.found ? expect_enabled(IDC_UNINSTALL_BUTTON) : expect_disabled(IDC_UNINSTALL_BUTTON)} +
+                      Scenario{expect_text(IDC_INSTALL_DIR, found ? directory : L"C:\\RORURID"),
+                               expect_text(IDC_INSTALL_BUTTON, found ? L"Aktualizacja" : L"Instalacja"),
+                               found ? expect_enabled(IDC_UNINSTALL_BUTTON) : expect_disabled(IDC_UNINSTALL_BUTTON)} +
                           close_installer());
     }
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);

@@ -8,6 +8,7 @@
 #include "common/expected_installation.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
+#include "common/text_files.h"
 #include "payload_test_support.h"
 #include "sample_payload.h"
 #include "support/installer_state.h"
@@ -17,13 +18,6 @@ namespace {
 
 // Any real window will do as the owner that the boxes must carry.
 HWND owner() { return GetDesktopWindow(); }
-
-std::string contents(const std::wstring& path)
-{
-    std::string bytes;
-    EXPECT_TRUE(read_file(path, bytes)) << "cannot read the file";
-    return bytes;
-}
 
 class ExtractPayload : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/scratch_directory.h"
+#include "common/text_files.h"
 #include "payload_test_support.h"
 #include "support/scoped.h"
 
@@ -16,13 +17,6 @@ void fill(MyArray& array, const std::string& bytes)
 {
     ASSERT_EQ(my_malloc(array, uint32_t(bytes.size()), 1), 1);
     std::memcpy(array.items, bytes.data(), bytes.size());
-}
-
-std::string contents(const std::wstring& path)
-{
-    std::string bytes;
-    EXPECT_TRUE(read_file(path, bytes)) << "cannot read the file";
-    return bytes;
 }
 
 // Five attempts 100 ms apart take at least this long; a write that gives up

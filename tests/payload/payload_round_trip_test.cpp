@@ -7,6 +7,7 @@
 #include "common/process_driver.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
+#include "common/text_files.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "payload/packed_resource.h"
@@ -17,17 +18,7 @@ namespace {
 
 std::string payload_file(const PayloadItem& item)
 {
-    std::string bytes;
-    EXPECT_TRUE(read_file(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + item.resource_w, bytes))
-        << item.resource;
-    return bytes;
-}
-
-std::string contents(const std::wstring& path)
-{
-    std::string bytes;
-    EXPECT_TRUE(read_file(path, bytes)) << "cannot read the file";
-    return bytes;
+    return contents(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + item.resource_w);
 }
 
 TEST(PayloadRoundTrip, EveryResourceUnpacksToItsPayloadFile)

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "support/installer_state.h"
@@ -27,15 +26,6 @@ InstallDirScope::InstallDirScope(const std::wstring& directory) : previous_(inst
     wcsncpy(installer_state.install_dir, directory.c_str(), install_dir_capacity - 1);
 }
 InstallDirScope::~InstallDirScope() { wcscpy(installer_state.install_dir, previous_.c_str()); }
-
-bool read_file(const std::wstring& path, std::string& bytes)
-{
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 void write_file(const std::wstring& path, const std::string& bytes)
 {

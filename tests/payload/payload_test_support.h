@@ -34,8 +34,6 @@ private:
     std::wstring previous_;
 };
 
-// The whole file, or nothing when it cannot be read.
-bool read_file(const std::wstring& path, std::string& bytes);
 void write_file(const std::wstring& path, const std::string& bytes);
 
 // Creates the directory and those above it, with the system's calls.

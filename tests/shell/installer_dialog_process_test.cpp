@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/installation_scenarios.h"
+#include "common/played.h"
 #include "common/process_driver.h"
 #include "common/scenario.h"
 #include "common/setup_resources.h"
@@ -30,14 +31,6 @@ Scenario server_fields_are(bool shown)
     for (int id : server_fields)
         steps.push_back(shown ? expect_shown(id) : expect_hidden(id));
     return steps;
-}
-
-void expect_played(DrivenProcess& installer, const Scenario& steps, ScenarioRun* run = nullptr)
-{
-    ScenarioRun played = play_scenario(installer, steps);
-    EXPECT_TRUE(played.passed) << played.report();
-    if (run)
-        *run = std::move(played);
 }
 
 // The licence as the installer must show it: the packed resource, unpacked
@@ -72,19 +65,18 @@ TEST_F(InstallerDialogProcess, OpensForAFirstInstallation)
 {
     DrivenProcess installer(VELKARIS_SETUP_EXE);
     ASSERT_TRUE(installer.started());
-    ScenarioRun run;
-    expect_played(installer,
-                  Scenario{expect_title(title),
-                           expect_text(IDC_INSTALL_DIR, L"C:\\RORURID"),
-                           expect_text(IDC_SERVER_DIR, L"C:\\RORURID"),
-                           expect_row(IDC_INSTALL_TYPE, 0),
-                           expect_unchecked(IDC_LICENCE_ACCEPTED),
-                           expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
-                           expect_enabled(IDC_INSTALL_BUTTON),
-                           expect_disabled(IDC_UNINSTALL_BUTTON),
-                           expect_text(IDC_CLOSE_BUTTON, L"Zamknij")} +
-                      server_fields_are(false),
-                  &run);
+    const ScenarioRun run =
+        expect_played(installer,
+                      Scenario{expect_title(title),
+                               expect_text(IDC_INSTALL_DIR, L"C:\\RORURID"),
+                               expect_text(IDC_SERVER_DIR, L"C:\\RORURID"),
+                               expect_row(IDC_INSTALL_TYPE, 0),
+                               expect_unchecked(IDC_LICENCE_ACCEPTED),
+                               expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
+                               expect_enabled(IDC_INSTALL_BUTTON),
+                               expect_disabled(IDC_UNINSTALL_BUTTON),
+                               expect_text(IDC_CLOSE_BUTTON, L"Zamknij")} +
+                          server_fields_are(false));
     ASSERT_NE(run.dialog, nullptr);
     EXPECT_EQ(combo_rows(run.dialog, IDC_INSTALL_TYPE),
               (std::vector<std::wstring>{

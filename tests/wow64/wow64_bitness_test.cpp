@@ -1,7 +1,8 @@
 // What the 32-bit installer does differently on 64-bit Windows, checked in
-// its own process: the sizes of what it shares with the system and the
-// client library, the platform question, and the registry views it writes
-// and reads.
+// its own process: the platform question, and the registry views it writes
+// and reads. The sizes of what it shares with the system and the client
+// library are checked where they are declared, when the 32-bit build
+// compiles.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,12 +10,10 @@
 #include <cwchar>
 #include <string>
 
+#include "common/firebird_registry.h"
 #include "common/registry_view.h"
-#include "firebird/fb_client_api.h"
-#include "firebird_registry.h"
 #include "install/firebird_instance.h"
 #include "install/install_record.h"
-#include "shell/window_props.h"
 #include "support/installer_state.h"
 #include "support/scoped.h"
 
@@ -36,13 +35,6 @@ TEST(Wow64, TheProgramIsA32BitProcessOn64BitWindows)
     ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
     EXPECT_TRUE(wow64) << "the prefix is a 64-bit one";
     EXPECT_EQ(is_wow64(), 1);
-}
-
-TEST(Wow64, SharedLayoutsHaveTheir32BitSizes)
-{
-    EXPECT_EQ(sizeof(WindowPropTriple), 12u) << "three 32-bit words";
-    EXPECT_EQ(sizeof(IscStatusVector), 80u) << "20 status words of 4 bytes, as the 32-bit client fills them";
-    EXPECT_EQ(sizeof(IscStatus), 4u);
 }
 
 class Wow64Registry : public testing::Test {

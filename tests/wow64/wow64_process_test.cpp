@@ -14,14 +14,15 @@
 
 #include "build_settings.h"
 #include "common/expected_texts.h"
-#include "common/patient_play.h"
+#include "common/firebird_registry.h"
+#include "common/played.h"
 #include "common/process_driver.h"
 #include "common/registry_view.h"
 #include "common/scratch_directory.h"
-#include "firebird_registry.h"
+#include "common/server_installation.h"
+#include "common/server_setup_scenarios.h"
+#include "common/text_files.h"
 #include "resources/dialog_ids.h"
-#include "server_installation.h"
-#include "server_setup_scenarios.h"
 #include "test_server.h"
 
 namespace {
@@ -35,12 +36,6 @@ const std::string administrator_password = VELKARIS_ADMINISTRATOR_PASSWORD_TEXT;
 // Every 32-bit process takes about a minute to start under emulation, and
 // the machine is shared: a step may wait this long for the installer.
 constexpr DWORD patience_ms = 10 * 60 * 1000;
-
-void expect_played(DrivenProcess& installer, const Scenario& steps)
-{
-    const ScenarioRun run = play_patiently(installer, steps, patience_ms);
-    EXPECT_TRUE(run.passed) << run.report();
-}
 
 // HKLM\<path>'s "Katalog" as the 64-bit side of the system reads it.
 std::wstring katalog_seen_from_64bit(const wchar_t* path) { return value_text(path, L"Katalog", KEY_WOW64_64KEY); }
@@ -75,8 +70,10 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE);
         ASSERT_TRUE(installer.started());
-        expect_played(installer, installation(program, test_kind) +
-                                     Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} + close_installer());
+        expect_played(installer,
+                      installation(program, test_kind) + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                          close_installer(),
+                      patience_ms);
     }
     EXPECT_TRUE(fs::exists(fs::path(program) / L"velkaris.exe"));
     EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), program) << "the 32-bit view";
@@ -91,7 +88,8 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
                                           expect_enabled(IDC_UNINSTALL_BUTTON),
                                           expect_row(IDC_INSTALL_TYPE, test_kind.row)} +
                                      installation(program, test_kind, true) + removal({IDYES, IDYES}, removal_done) +
-                                     close_installer());
+                                     close_installer(),
+                      patience_ms);
     }
     EXPECT_FALSE(fs::exists(program));
     EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), L"(no key)");
@@ -134,17 +132,16 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
     ASSERT_TRUE(installer.started());
     expect_played(installer,
                   install_application(program) +
-                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)});
+                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)},
+                  patience_ms);
 
     EXPECT_EQ(lines_of(setup_record), std::vector<std::string>{"FIRE64 " + utf8(server64)});
     // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
     const std::string configuration = bytes_of(fs::path(program) / L"velkaris.cfg");
     ASSERT_EQ(configuration.size(), 4096u);
     EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE");
-    std::wstring recorded;
-    EXPECT_TRUE(read_default_instance(KEY_WOW64_64KEY, recorded));
-    EXPECT_EQ(recorded, server64 + L"\\");
-    EXPECT_FALSE(read_default_instance(KEY_WOW64_32KEY, recorded)) << "the 64-bit server is not in the 32-bit view";
+    EXPECT_EQ(default_instance_in(KEY_WOW64_64KEY), server64 + L"\\");
+    EXPECT_EQ(default_instance_in(KEY_WOW64_32KEY), L"(no key)") << "the 64-bit server is not in the 32-bit view";
     EXPECT_EQ(bytes_of(fs::path(server64) / L"udf\\kr_udf.dll"),
               bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF64"));
     expect_administrator_created("the 64-bit server");
@@ -158,13 +155,13 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
     expect_played(installer,
                   update_application() +
                       Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} +
-                      close_installer());
+                      close_installer(),
+                  patience_ms);
 
     EXPECT_EQ(lines_of(setup_record),
               (std::vector<std::string>{"FIRE64 " + utf8(server64), "FIRE " + utf8(server32)}));
-    EXPECT_TRUE(read_default_instance(KEY_WOW64_32KEY, recorded));
-    EXPECT_EQ(recorded, server32 + L"\\");
-    EXPECT_FALSE(read_default_instance(KEY_WOW64_64KEY, recorded)) << "the 32-bit server is not in the 64-bit view";
+    EXPECT_EQ(default_instance_in(KEY_WOW64_32KEY), server32 + L"\\");
+    EXPECT_EQ(default_instance_in(KEY_WOW64_64KEY), L"(no key)") << "the 32-bit server is not in the 64-bit view";
     EXPECT_EQ(bytes_of(fs::path(server32) / L"udf\\kr_udf.dll"),
               bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF"));
     expect_administrator_created("the 32-bit server");

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "common/hex_bytes.h"
+#include "common/wait_window_view.h"
 
 extern "C" int double_script(const char* entry, const char* const* lines, int line_count,
                              const unsigned char* reply, int reply_size);
@@ -28,17 +30,6 @@ std::string utf8(const wchar_t* text)
     std::string result(size_t(bytes > 0 ? bytes : 1), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), bytes, nullptr, nullptr);
     result.resize(result.size() - 1);
-    return result;
-}
-
-std::string hex(const unsigned char* bytes, size_t length)
-{
-    std::string result;
-    char digits[4];
-    for (size_t i = 0; i < length; ++i) {
-        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
-        result += (i ? " " : "") + std::string(digits);
-    }
     return result;
 }
 
@@ -69,10 +60,7 @@ std::vector<unsigned char> parse_hex(const std::string& text)
 
 BOOL CALLBACK find_wait_window(HWND window, LPARAM found)
 {
-    wchar_t class_name[16] = {};
-    GetClassNameW(window, class_name, 16);
-    if (std::wcscmp(class_name, L"#32770") != 0 || !IsWindowVisible(window) || !GetDlgItem(window, 100) ||
-        !GetDlgItem(window, 101) || GetDlgItem(window, 601))
+    if (!IsWindowVisible(window) || !is_wait_window(window))
         return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
@@ -85,7 +73,7 @@ std::string wait_window_state()
     if (!window)
         return "none";
     std::string state;
-    for (HWND part : {window, GetDlgItem(window, 100), GetDlgItem(window, 101)}) {
+    for (HWND part : {window, GetDlgItem(window, IDC_WAIT_LINE), GetDlgItem(window, IDC_WAIT_SECOND_LINE)}) {
         wchar_t text[256] = {};
         GetWindowTextW(part, text, 256);
         state += (state.empty() ? "\"" : " \"") + utf8(text) + "\"";

@@ -22,7 +22,7 @@
 //   isc_service_query handle=24261 reserved=null send=null/0 items=44 reply_length=32768 wait=...
 //   isc_service_detach handle=24261 wait=...
 // where wait= tells what the calling thread's wait window showed at that
-// moment: "none", or its title, line 100 and line 101, each quoted.
+// moment: "none", or its title, its line and its second line, each quoted.
 #pragma once
 
 #include <string>

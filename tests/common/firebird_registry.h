@@ -17,5 +17,6 @@ bool set_default_instance_raw(DWORD type, const void* data, DWORD bytes, REGSAM 
 bool create_instances_key(REGSAM view);
 // Deletes "Software\Firebird Project" in both views.
 void delete_firebird_keys();
-// "DefaultInstance" of the view, or nothing when there is none.
-bool read_default_instance(REGSAM view, std::wstring& value);
+// "DefaultInstance" of the view as text, or "(no key)" or "(no value)"
+// (registry_view.h).
+std::wstring default_instance_in(REGSAM view);

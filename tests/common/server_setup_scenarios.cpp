@@ -1,4 +1,4 @@
-#include "server_setup_scenarios.h"
+#include "common/server_setup_scenarios.h"
 
 #include "common/expected_texts.h"
 #include "resources/dialog_ids.h"
@@ -16,7 +16,6 @@ const std::wstring user_not_added = L"Nie można dodać użytkownika serwera: AD
 namespace {
 
 using namespace expected_texts;
-
 
 Step ask(const std::wstring& text, int answer) { return owned_box(text, yes_no, answer); }
 

@@ -1,10 +1,12 @@
-#include "firebird_registry.h"
+#include "common/firebird_registry.h"
 
+#include "common/registry_view.h"
 #include "support/scoped.h"
 
 namespace {
 
 constexpr const wchar_t* instances_key = L"Software\\Firebird Project\\Firebird Server\\Instances";
+constexpr const wchar_t* default_instance = L"DefaultInstance";
 
 bool create_key(REGSAM view, ScopedKey& key)
 {
@@ -22,17 +24,15 @@ bool create_instances_key(REGSAM view)
 
 bool set_default_instance(const std::wstring& value, REGSAM view, bool terminated)
 {
-    ScopedKey key;
-    return create_key(view, key) &&
-           RegSetValueExW(key.get(), L"DefaultInstance", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          DWORD((value.size() + (terminated ? 1 : 0)) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    return set_default_instance_raw(REG_SZ, value.c_str(), DWORD((value.size() + (terminated ? 1 : 0)) * sizeof(wchar_t)),
+                                    view);
 }
 
 bool set_default_instance_raw(DWORD type, const void* data, DWORD bytes, REGSAM view)
 {
     ScopedKey key;
     return create_key(view, key) &&
-           RegSetValueExW(key.get(), L"DefaultInstance", 0, type, static_cast<const BYTE*>(data), bytes) ==
+           RegSetValueExW(key.get(), default_instance, 0, type, static_cast<const BYTE*>(data), bytes) ==
                ERROR_SUCCESS;
 }
 
@@ -45,16 +45,4 @@ void delete_firebird_keys()
     }
 }
 
-bool read_default_instance(REGSAM view, std::wstring& value)
-{
-    ScopedKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, instances_key, 0, KEY_QUERY_VALUE | view, key.out()) != ERROR_SUCCESS)
-        return false;
-    wchar_t text[1024] = {};
-    DWORD bytes = sizeof text - sizeof(wchar_t);
-    if (RegQueryValueExW(key.get(), L"DefaultInstance", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes) !=
-        ERROR_SUCCESS)
-        return false;
-    value = text;
-    return true;
-}
+std::wstring default_instance_in(REGSAM view) { return value_text(instances_key, default_instance, view); }

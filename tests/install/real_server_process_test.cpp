@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "common/played.h"
 #include "common/scratch_directory.h"
-#include "server_installation.h"
-#include "server_setup_scenarios.h"
+#include "common/server_installation.h"
+#include "common/server_setup_scenarios.h"
+#include "common/text_files.h"
 #include "test_server.h"
 
 namespace {
@@ -103,7 +105,7 @@ protected:
 TEST_F(RealServerInstallation, AnAbsentAdministratorIsCreatedAndLogsInWithTheBuildsPassword)
 {
     ASSERT_EQ(reset_test_server(sysdba_password, true), "");
-    play(server_installation({acknowledge(server_installed)}));
+    expect_played(server_installation({acknowledge(server_installed)}));
 
     EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}))
         << "created with its first, middle and last names empty";
@@ -125,7 +127,7 @@ TEST_F(RealServerInstallation, AnAdministratorMadeWithTheServersToolsIsLeftAsItI
     const std::vector<ListedUser> before = users();
     ASSERT_EQ(before.size(), 4u);
 
-    play(server_installation({acknowledge(server_installed)}));
+    expect_played(server_installation({acknowledge(server_installed)}));
 
     EXPECT_EQ(users(), before) << "nothing created, nothing changed";
     expect_login("ADMINISTRATOR", own_password, true);
@@ -135,7 +137,7 @@ TEST_F(RealServerInstallation, AnAdministratorMadeWithTheServersToolsIsLeftAsItI
 TEST_F(RealServerInstallation, ASysdbaPasswordOtherThanTheBuildsShowsFirebirdsOwnRefusal)
 {
     ASSERT_EQ(reset_test_server("other-" + sysdba_password, true), "");
-    play(server_installation(
+    expect_played(server_installation(
         {firebird_error(L"isc_service_attach", login_refused), acknowledge(user_not_read)}));
 
     EXPECT_EQ(users(), std::vector<ListedUser>{sysdba}) << "nothing created";
@@ -145,7 +147,7 @@ TEST_F(RealServerInstallation, ASysdbaPasswordOtherThanTheBuildsShowsFirebirdsOw
 TEST_F(RealServerInstallation, AServerThatIsDownIsStartedByTheGuardAndGetsItsAdministrator)
 {
     ASSERT_EQ(reset_test_server(sysdba_password, false), "");
-    play(server_installation({acknowledge(server_installed)}));
+    expect_played(server_installation({acknowledge(server_installed)}));
 
     EXPECT_EQ(programs_started(), started(L"fbguard.exe"));
     EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}));
@@ -156,7 +158,7 @@ TEST_F(RealServerInstallation, AServerThatNeverComesUpShowsTheSecondLookupsError
 {
     ASSERT_EQ(reset_test_server(sysdba_password, false), "");
     plan(false);
-    play(server_installation(
+    expect_played(server_installation(
         {firebird_error(L"isc_service_attach", server_unreachable), acknowledge(user_not_read)}));
 
     EXPECT_EQ(programs_started(), started(L"fbguard.exe") + started(L"fbserver.exe"))

@@ -1,9 +1,8 @@
-#include "server_installation.h"
+#include "common/server_installation.h"
 
-#include <gtest/gtest.h>
-
+#include "common/firebird_registry.h"
 #include "common/installation_traces.h"
-#include "firebird_registry.h"
+#include "common/text_files.h"
 
 void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan)
 {
@@ -21,17 +20,4 @@ void clean_server_installation()
 {
     delete_firebird_keys();
     remove_installation_traces();
-}
-
-void play(DrivenProcess& installer, const Scenario& steps)
-{
-    const ScenarioRun run = play_scenario(installer, steps);
-    EXPECT_TRUE(run.passed) << run.report();
-}
-
-void play(const Scenario& steps)
-{
-    DrivenProcess installer(VELKARIS_SETUP_EXE);
-    ASSERT_TRUE(installer.started());
-    play(installer, steps);
 }

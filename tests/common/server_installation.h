@@ -1,14 +1,9 @@
 // What every test of a whole server-kind installation shares: the machine
-// state it clears before and after, the plan it gives the stand-in Firebird
-// setup program, playing the scenario, and reading the files it leaves.
+// state it clears before and after, and the plan it gives the stand-in
+// Firebird setup program.
 #pragma once
 
 #include <string>
-#include <vector>
-
-#include "common/process_driver.h"
-#include "common/scenario.h"
-#include "common/text_files.h"
 
 // The plan file's lines (payload/demo/firebird_setup_standin.cpp).
 struct SetupPlan {
@@ -25,8 +20,3 @@ void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan);
 // Deletes the Firebird instance keys, the installation record and the
 // application's links.
 void clean_server_installation();
-
-// Plays the steps against the running installer, or against one started for
-// them, and reports what was seen when they do not pass.
-void play(DrivenProcess& installer, const Scenario& steps);
-void play(const Scenario& steps);

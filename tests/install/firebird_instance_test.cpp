@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "common/expected_texts.h"
+#include "common/firebird_registry.h"
 #include "common/message_box_recorder.h"
 #include "common/process_driver.h"
 #include "common/registry_view.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
-#include "firebird_registry.h"
 #include "support/installer_state.h"
 
 namespace {
@@ -97,9 +97,8 @@ TEST_F(FirebirdInstance, OnlyTheViewsOfThisBuildAreRead)
     // the 64-bit build does not see a server recorded only there.
     delete_firebird_keys();
     ASSERT_TRUE(set_default_instance(L"D:\\Firebird32\\", KEY_WOW64_32KEY));
-    std::wstring stored;
-    ASSERT_TRUE(read_default_instance(KEY_WOW64_32KEY, stored));
-    ASSERT_FALSE(read_default_instance(KEY_WOW64_64KEY, stored)) << "the views are kept apart";
+    ASSERT_EQ(default_instance_in(KEY_WOW64_32KEY), L"D:\\Firebird32\\");
+    ASSERT_EQ(default_instance_in(KEY_WOW64_64KEY), L"(no key)") << "the views are kept apart";
     const int found = read_firebird_instance(1, instance);
     if (sizeof(void*) == 8) {
         EXPECT_EQ(found, 0);
@@ -234,15 +233,18 @@ TEST_F(FirebirdInstance, TheGuardIsStartedByItsFullPathWhenItIsThere)
     expect_one_unowned_box(cannot_open);
 }
 
-TEST_F(FirebirdInstance, TheSixtyFourBitBuildCountsAsSixtyFourBitWindows)
+// The question is whether Windows itself is 64-bit, whatever this build's
+// own width: the processor the system runs on tells it, independently of how
+// the installer asks.
+TEST_F(FirebirdInstance, TheAnswerIsWhetherWindowsIs64Bit)
 {
-    if (sizeof(void*) == 8) {
-        EXPECT_EQ(is_wow64(), 1);
-        return;
-    }
-    BOOL wow64 = FALSE;
-    ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
-    EXPECT_EQ(is_wow64(), wow64 ? 1 : 0);
+    SYSTEM_INFO system{};
+    GetNativeSystemInfo(&system);
+    const WORD machine = system.wProcessorArchitecture;
+    const bool sixty_four = machine == PROCESSOR_ARCHITECTURE_AMD64 || machine == PROCESSOR_ARCHITECTURE_ARM64 ||
+                            machine == PROCESSOR_ARCHITECTURE_IA64;
+    ASSERT_NE(machine, PROCESSOR_ARCHITECTURE_UNKNOWN);
+    EXPECT_EQ(is_wow64(), sixty_four ? 1 : 0);
 }
 
 } // namespace

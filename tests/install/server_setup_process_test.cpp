@@ -18,13 +18,18 @@
 
 #include "build_settings.h"
 #include "common/expected_texts.h"
+#include "common/firebird_registry.h"
+#include "common/hex_bytes.h"
+#include "common/played.h"
 #include "common/process_driver.h"
+#include "common/registry_view.h"
 #include "common/scratch_directory.h"
+#include "common/server_installation.h"
+#include "common/server_setup_scenarios.h"
+#include "common/text_files.h"
+#include "common/wait_window_view.h"
 #include "common/window_capture.h"
-#include "firebird_registry.h"
 #include "resources/dialog_ids.h"
-#include "server_installation.h"
-#include "server_setup_scenarios.h"
 
 namespace {
 
@@ -46,17 +51,6 @@ const std::vector<std::string> user_exists_error = {
     "Problematic key value is (\"PLG$USER_NAME\" = 'ADMINISTRATOR')"};
 const std::string wrong_password_error =
     "Your user name and password are not defined. Ask your database administrator to set up a Firebird login.";
-
-std::string hex(const std::string& bytes)
-{
-    std::string result;
-    char digits[4];
-    for (unsigned char byte : bytes) {
-        snprintf(digits, sizeof digits, "%02X", byte);
-        result += (result.empty() ? "" : " ") + std::string(digits);
-    }
-    return result;
-}
 
 std::string counted(const std::string& text) { return std::string(1, char(text.size())) + text; }
 
@@ -162,7 +156,7 @@ TEST_F(ServerSetupProcess, AnInstalledServerIsLeftAlone)
     write_text((existing / L"bin\\fb_inet_server.exe").wstring(), "MZ");
     ASSERT_TRUE(set_default_instance(existing.wstring() + L"\\", KEY_WOW64_64KEY));
 
-    play(install_application(program) + Scenario{acknowledge(server_already_installed)} + close_installer());
+    expect_played(install_application(program) + Scenario{acknowledge(server_already_installed)} + close_installer());
     EXPECT_TRUE(setup_runs().empty()) << "no setup program";
     EXPECT_TRUE(double_lines().empty()) << "no client library";
     EXPECT_FALSE(fs::exists(existing / L"udf\\kr_udf.dll"));
@@ -170,19 +164,19 @@ TEST_F(ServerSetupProcess, AnInstalledServerIsLeftAlone)
 
 TEST_F(ServerSetupProcess, DecliningTheServerRunsNothing)
 {
-    play(install_application(program) + Scenario{ask_firebird(IDNO)} + close_installer());
+    expect_played(install_application(program) + Scenario{ask_firebird(IDNO)} + close_installer());
     EXPECT_TRUE(setup_runs().empty());
     EXPECT_TRUE(double_lines().empty());
-    std::wstring recorded;
-    EXPECT_FALSE(read_default_instance(KEY_WOW64_64KEY, recorded));
+    EXPECT_EQ(default_instance_in(KEY_WOW64_64KEY), L"(no key)");
     EXPECT_TRUE(fs::exists(fs::path(program) / L"velkaris.exe")) << "the application stays installed";
 }
 
 // The whole run against a server that answers at once and lacks the user.
 TEST_F(ServerSetupProcess, SixtyFourBitServerAnswersAtOnceAndGetsItsAdministrator)
 {
-    play(install_application(program) +
-         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} + close_installer());
+    expect_played(install_application(program) +
+                  Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                  close_installer());
 
     EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE64 " + utf8(instance)});
     EXPECT_EQ(function_library(instance), payload(L"KR_UDF64"));
@@ -223,7 +217,7 @@ TEST_F(ServerSetupProcess, WhileTheSetupRunsTheDialogAnswersAndTakesNoClick)
     write_setup_plan(plan_file, {instance, FB_DOUBLE_LIBRARY, L"", true, true, setup_record, 8000});
     DrivenProcess installer(VELKARIS_SETUP_EXE);
     ASSERT_TRUE(installer.started());
-    play(installer, install_application(program) + Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES)});
+    expect_played(installer, install_application(program) + Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES)});
     const HWND dialog = installer.wait_for_dialog_with(IDC_INSTALL_BUTTON, state_wait_ms);
     ASSERT_TRUE(dialog);
     HWND setup = nullptr;
@@ -269,15 +263,16 @@ TEST_F(ServerSetupProcess, WhileTheSetupRunsTheDialogAnswersAndTakesNoClick)
 
     // The clicks did nothing: the run goes on to its end, the setup ran once,
     // and the installer is still there to be closed.
-    play(installer, Scenario{acknowledge(server_installed)} + close_installer());
+    expect_played(installer, Scenario{acknowledge(server_installed)} + close_installer());
     EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE64 " + utf8(instance)});
 }
 
 TEST_F(ServerSetupProcess, ThirtyTwoBitServerWithItsAdministratorAlreadyThere)
 {
     script("isc_service_query reply " + administrator_exists + "\n");
-    play(install_application(program) +
-         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} + close_installer());
+    expect_played(install_application(program) +
+                  Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} +
+                  close_installer());
 
     EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE " + utf8(instance)});
     EXPECT_EQ(function_library(instance), payload(L"KR_UDF"));
@@ -289,8 +284,9 @@ TEST_F(ServerSetupProcess, ThirtyTwoBitServerWithItsAdministratorAlreadyThere)
 TEST_F(ServerSetupProcess, AServerThatDoesNotAnswerIsStartedThroughItsGuard)
 {
     script("isc_service_attach error " + wrong_password_error + "\n");
-    play(install_application(program) +
-         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} + close_installer());
+    expect_played(install_application(program) +
+                  Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                  close_installer());
 
     const std::vector<std::string> first_lookup = {loaded(instance), attach_line(trying)};
     EXPECT_EQ(double_lines(), first_lookup + find_lines(starting) + add_lines() + std::vector<std::string>{"released"})
@@ -307,9 +303,9 @@ TEST_F(ServerSetupProcess, WithoutAGuardTheStepEndsAfterOneLookup)
 {
     plan(instance, false, true);
     script("isc_service_attach error " + wrong_password_error + "\n");
-    play(install_application(program) +
-         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(guard_not_started)} +
-         close_installer());
+    expect_played(install_application(program) +
+                  Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(guard_not_started)} +
+                  close_installer());
 
     EXPECT_EQ(double_lines(), (std::vector<std::string>{loaded(instance), attach_line(trying), "process exit"}))
         << "no second lookup; the library stays loaded to the end";
@@ -319,10 +315,11 @@ TEST_F(ServerSetupProcess, ASecondFailedLookupShowsFirebirdsOwnError)
 {
     script("isc_service_attach error " + wrong_password_error + "\nisc_service_attach error " +
            wrong_password_error + "\n");
-    play(install_application(program) +
-         Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
-                  firebird_error(L"isc_service_attach", wide(wrong_password_error)), acknowledge(user_not_read)} +
-         close_installer());
+    expect_played(install_application(program) +
+                  Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                           firebird_error(L"isc_service_attach", wide(wrong_password_error)),
+                           acknowledge(user_not_read)} +
+                  close_installer());
     EXPECT_EQ(double_lines(), (std::vector<std::string>{loaded(instance), attach_line(trying), attach_line(starting),
                                                         "process exit"}));
 }
@@ -333,21 +330,22 @@ TEST_F(ServerSetupProcess, ASecondInstallationAfterAFailedCreationReusesTheLoade
            "\n+ " + user_exists_error[2] + "\n");
     DrivenProcess installer(VELKARIS_SETUP_EXE);
     ASSERT_TRUE(installer.started());
-    play(installer, install_application(program) +
-                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
-                                 firebird_error(L"isc_service_start", wide(user_exists_error[0] + "\n" +
-                                                                           user_exists_error[1] + "\n" +
-                                                                           user_exists_error[2])),
-                                 acknowledge(user_not_added)});
+    expect_played(installer, install_application(program) +
+                                 Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                                          firebird_error(L"isc_service_start", wide(user_exists_error[0] + "\n" +
+                                                                                    user_exists_error[1] + "\n" +
+                                                                                    user_exists_error[2])),
+                                          acknowledge(user_not_added)});
 
     // The server is gone from the registry; the next setup lays down another
     // instance, whose client library must not be loaded.
     delete_firebird_keys();
     const std::wstring second = scratch + L"\\Firebird Again";
     plan(second);
-    play(installer, update_application() +
-                        Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
-                        close_installer());
+    expect_played(installer,
+                  update_application() +
+                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                      close_installer());
 
     EXPECT_EQ(setup_runs(), (std::vector<std::string>{"FIRE64 " + utf8(instance), "FIRE64 " + utf8(second)}));
     EXPECT_EQ(function_library(second), payload(L"KR_UDF64"));
@@ -375,12 +373,12 @@ TEST_F(ServerSetupProcess, AFunctionLibraryThatCannotBeWrittenIsNamedInTheClosin
         plan(instance, true, row.udf);
         if (row.directory_there)
             fs::create_directories(fs::path(instance) / L"udf\\kr_udf.dll"); // the setup program keeps it
-        play(install_application(program) +
-             Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
-                      acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać "
-                                  L"pliku:\n" +
-                                  instance + L"\\udf\\kr_udf.dll")} +
-             close_installer());
+        expect_played(install_application(program) +
+                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                               acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\n"
+                                           L"Nie można zapisać pliku:\n" +
+                                           instance + L"\\udf\\kr_udf.dll")} +
+                      close_installer());
         EXPECT_EQ(fs::exists(fs::path(instance) / L"udf"), row.udf);
         EXPECT_EQ(fs::is_directory(fs::path(instance) / L"udf\\kr_udf.dll"), row.directory_there);
         EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server and created ADMINISTRATOR";
@@ -393,31 +391,18 @@ TEST_F(ServerSetupProcess, AFunctionLibraryThatCannotBeWrittenIsNamedInTheClosin
 TEST_F(ServerSetupProcess, AnInstanceValueThatIsNotTextNamesNoServer)
 {
     const fs::path existing = fs::path(scratch) / L"Existing";
-    const std::wstring path = existing.wstring();
-    const std::wstring listed = path + std::wstring(1, L'\0');
-    const std::wstring expandable = L"%VELKARIS_SCRATCH%\\Existing";
-    const struct {
-        const char* type_name;
-        DWORD type;
-        const std::wstring* data;
-        bool installed;
-    } rows[] = {
-        {"REG_BINARY", REG_BINARY, &path, false},
-        {"REG_MULTI_SZ", REG_MULTI_SZ, &listed, false},
-        {"REG_EXPAND_SZ", REG_EXPAND_SZ, &expandable, true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.type_name);
+    for (const OddValue& odd : odd_values(existing.wstring(), L"%VELKARIS_SCRATCH%\\Existing")) {
+        SCOPED_TRACE(odd.type_name);
+        const bool installed = odd.type == REG_EXPAND_SZ;
         TearDown();
         SetUp();
         fs::create_directories(existing / L"bin");
         write_text((existing / L"bin\\fbserver.exe").wstring(), "MZ");
         SetEnvironmentVariableW(L"VELKARIS_SCRATCH", scratch.c_str());
-        ASSERT_TRUE(set_default_instance_raw(row.type, row.data->c_str(), DWORD((row.data->size() + 1) * 2),
-                                             KEY_WOW64_64KEY));
-        play(install_application(program) +
-             Scenario{row.installed ? acknowledge(server_already_installed) : ask_firebird(IDNO)} +
-             close_installer());
+        ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
+        expect_played(install_application(program) +
+                      Scenario{installed ? acknowledge(server_already_installed) : ask_firebird(IDNO)} +
+                      close_installer());
     }
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
 }
@@ -446,9 +431,10 @@ TEST_F(ServerSetupProcess, PolishLettersInEveryFolderOfAServerInstallation)
         for (const wchar_t* name : {L"TEMP", L"TMP"})
             SetEnvironmentVariableW(name, own_temp);
         ASSERT_TRUE(installer.started());
-        play(installer, install_application(program) +
-                            Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
-                            close_installer());
+        expect_played(installer,
+                      install_application(program) +
+                          Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                          close_installer());
     }
     EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE64 " + utf8(instance)});
     EXPECT_EQ(function_library(instance), payload(L"KR_UDF64"));
@@ -463,7 +449,7 @@ TEST_F(ServerSetupProcess, PolishLettersInEveryFolderOfAServerInstallation)
     EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE");
 }
 
-// The wait window's own dialog (controls 100 and 101) of the process.
+// The wait window of the process.
 struct WaitWindowSearch {
     DWORD process;
     HWND found;
@@ -474,7 +460,7 @@ BOOL CALLBACK find_wait_window(HWND window, LPARAM lparam)
     auto* search = reinterpret_cast<WaitWindowSearch*>(lparam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->process || !GetDlgItem(window, 100) || !GetDlgItem(window, 101) || GetDlgItem(window, 601))
+    if (owner != search->process || !is_wait_window(window))
         return TRUE;
     search->found = window;
     return FALSE;
@@ -497,20 +483,21 @@ RECT rect_in(HWND window, HWND control)
 }
 
 // During the 5-second wait after the guard's start the window shows its line:
-// inside control 100 there is text, while the never-set control 101 shows
+// inside the line there is text, while the never-set second line shows
 // nothing but the window's plain face.
 TEST_F(ServerSetupProcess, TheWaitWindowShowsItsLineWhileTheInstallerWaits)
 {
     script("isc_service_attach error " + wrong_password_error + "\n");
     DrivenProcess installer(VELKARIS_SETUP_EXE);
     ASSERT_TRUE(installer.started());
-    play(installer, install_application(program) + Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES)});
+    expect_played(installer, install_application(program) + Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES)});
 
     HWND wait_window = nullptr;
     for (int tries = 0; tries < 600 && !wait_window; ++tries) {
         WaitWindowSearch search{installer.id(), nullptr};
         EnumWindows(find_wait_window, reinterpret_cast<LPARAM>(&search));
-        if (search.found && stored_text(GetDlgItem(search.found, 100)) == L"Uruchamianie serwera Firebird ...")
+        if (search.found &&
+            stored_text(GetDlgItem(search.found, IDC_WAIT_LINE)) == L"Uruchamianie serwera Firebird ...")
             wait_window = search.found;
         else
             Sleep(50);
@@ -519,9 +506,9 @@ TEST_F(ServerSetupProcess, TheWaitWindowShowsItsLineWhileTheInstallerWaits)
 
     // The screen is read until it shows the line, for as long as the wait
     // lasts; a capture counts only when the line still read so after it.
-    HWND line = GetDlgItem(wait_window, 100);
+    HWND line = GetDlgItem(wait_window, IDC_WAIT_LINE);
     const RECT line_area = rect_in(wait_window, line);
-    const RECT empty_area = rect_in(wait_window, GetDlgItem(wait_window, 101));
+    const RECT empty_area = rect_in(wait_window, GetDlgItem(wait_window, IDC_WAIT_SECOND_LINE));
     const auto shows_text = [&](const Capture& shown) {
         std::set<COLORREF> face;
         for (int y = empty_area.top; y < empty_area.bottom; ++y)
@@ -546,7 +533,7 @@ TEST_F(ServerSetupProcess, TheWaitWindowShowsItsLineWhileTheInstallerWaits)
     save_png(shown, std::wstring(VELKARIS_TEST_SCREENSHOTS) + L"\\wait-window-starting.png");
     EXPECT_TRUE(drawn) << "the line stayed unpainted through the wait";
 
-    play(installer, Scenario{acknowledge(server_installed)} + close_installer());
+    expect_played(installer, Scenario{acknowledge(server_installed)} + close_installer());
 }
 
 // A copy of the installer in a download folder, beside libraries of ours
@@ -573,10 +560,10 @@ TEST_F(ServerSetupProcess, LibrariesPlantedBesideTheInstallerAreNeverLoaded)
         DrivenProcess installer((download / L"velkaris-setup.exe").c_str());
         SetEnvironmentVariableW(L"VELKARIS_PLANTED_MARKS", nullptr);
         ASSERT_TRUE(installer.started());
-        play(installer,
-             install_application(program) +
-                 Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
-                 removal({IDNO}, expected_texts::removal_done) + close_installer());
+        expect_played(installer,
+                      install_application(program) +
+                          Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                          removal({IDNO}, expected_texts::removal_done) + close_installer());
     }
     EXPECT_EQ(setup_runs().size(), 1u) << "the whole server installation ran";
     EXPECT_FALSE(fs::exists(fs::path(program) / L"velkaris.exe")) << "and the removal";
