@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/hex_bytes.h"
+
 using bridge::Reader;
 using bridge::Writer;
 
@@ -12,17 +14,6 @@ namespace {
 // is not ours: the library then refuses it as it refuses any stale handle.
 constexpr FbApiHandle unknown_handle = ~0u;
 constexpr IscStatus isc_unavailable = 335544375;
-
-std::string hex(const std::string& bytes)
-{
-    std::string text;
-    char digits[4];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        text += (text.empty() ? "" : " ") + std::string(digits);
-    }
-    return text;
-}
 
 // A reply buffer is mostly the zeros it was offered with: the log shows it
 // up to its last byte that is not zero.
