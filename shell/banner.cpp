@@ -4,7 +4,7 @@
 
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
-#include "support/product_name.h"
+#include "product.h"
 #include "support/scoped.h"
 
 namespace {
