@@ -7,8 +7,8 @@
 #include <string>
 
 #include "install/app_config.h"
-#include "install/flow_dialog.h"
 #include "install/firebird_server.h"
+#include "install/flow_dialog.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
 #include "install/program_folders.h"
@@ -16,12 +16,12 @@
 #include "install/unwritten_files.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
+#include "product.h"
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/path_exists.h"
-#include "product.h"
 #include "support/wait_cursor.h"
 
 namespace {
@@ -54,8 +54,8 @@ struct ServerFields {
     std::wstring directory;
 };
 
-// A field longer than its buffer in velkaris.cfg's making holds is refused
-// rather than cut; so is an empty one.
+// A server field longer than its buffer holds is refused rather than cut;
+// so is an empty one.
 bool field_usable(FlowDialog& dialog, FlowField field, const std::wstring& text, const wchar_t* too_long,
                   const wchar_t* empty)
 {

@@ -14,12 +14,12 @@
 #include "install/removal_list.h"
 #include "install/shortcuts.h"
 #include "payload/temporary_name.h"
+#include "product.h"
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/path_exists.h"
-#include "product.h"
 #include "support/wait_cursor.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "install/installed_kind.h"
 #include "install/uninstall.h"
 #include "payload/load_payload.h"
+#include "product.h"
 #include "resources/dialog_ids.h"
 #include "shell/banner.h"
 #include "shell/wait_window.h"
 #include "shell/window_props.h"
 #include "support/format.h"
 #include "support/installer_state.h"
-#include "product.h"
 #include "support/text.h"
 
 namespace {
@@ -35,6 +35,13 @@ constexpr struct {
     {L"2. Aplikacja na stanowisku klienckim (wymaga nazwy serwera i katalogu) (*)", INSTALL_CLIENT},
     {L"3. Wersja TESTOWA jednostanowiskowa (z wbudowanym serwerem Firebird 2.5.8)", INSTALL_TEST},
 };
+
+// The kind the selected row chooses; null without a selection.
+const InstallType* selected_kind(HWND window)
+{
+    const LRESULT row = SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0);
+    return row >= 0 && size_t(row) < std::size(install_type_rows) ? &install_type_rows[row].type : nullptr;
+}
 
 constexpr int server_field_ids[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL,
                                     IDC_SERVER_DIR};
@@ -118,9 +125,8 @@ std::wstring control_text(HWND window, int control)
 InstallRequest read_install_request(HWND window)
 {
     InstallRequest request;
-    const LRESULT row = SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0);
-    request.type = row >= 0 && size_t(row) < std::size(install_type_rows) ? install_type_rows[row].type
-                                                                          : installer_state.install_type;
+    const InstallType* kind = selected_kind(window);
+    request.type = kind ? *kind : installer_state.install_type;
     request.directory = control_text(window, IDC_INSTALL_DIR);
     request.server_name = control_text(window, IDC_SERVER_NAME);
     request.server_directory = control_text(window, IDC_SERVER_DIR);
@@ -230,12 +236,10 @@ void init_installer_dialog(InstallerDialog& dialog)
 
 void update_server_fields(const InstallerDialog& dialog)
 {
-    const LRESULT row = SendDlgItemMessageW(dialog.window, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0);
-    if (row < 0)
+    const InstallType* kind = selected_kind(dialog.window);
+    if (!kind)
         return;
-    const int show = size_t(row) < std::size(install_type_rows) && install_type_rows[row].type == INSTALL_CLIENT
-                         ? SW_SHOW
-                         : SW_HIDE;
+    const int show = *kind == INSTALL_CLIENT ? SW_SHOW : SW_HIDE;
     for (int id : server_field_ids)
         ShowWindow(GetDlgItem(dialog.window, id), show);
 }
