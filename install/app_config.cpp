@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "install/program_directory.h"
+#include "payload/catalogue.h"
 #include "payload/output_file.h"
 #include "support/installer_state.h"
 #include "support/my_array.h"
@@ -156,5 +157,5 @@ int write_app_config(const wchar_t* server_name, const wchar_t* server_directory
     bytes.element_size = sizeof record;
     my_append(bytes, &record, 1);
     wchar_t path[derived_path_capacity];
-    return program_path(path, L"velkaris.cfg") && write_array_to_file(bytes, path);
+    return program_path(path, app_config_file) && write_array_to_file(bytes, path);
 }

@@ -4,9 +4,11 @@
 
 #include <cwchar>
 
+#include "product.h"
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/message_box.h"
+#include "support/path_join.h"
 #include "support/path_exists.h"
 #include "support/registry_directory.h"
 #include "support/scoped.h"
@@ -14,14 +16,12 @@
 
 namespace {
 
-constexpr const wchar_t* instances_key = L"Software\\Firebird Project\\Firebird Server\\Instances";
-
 // The instance's file at `relative`, or 0 when there is no instance or the
 // path would not fit.
 int instance_path(int show_messages, const wchar_t* relative, wchar_t (&path)[instance_dir_capacity + 64])
 {
     wchar_t instance[instance_dir_capacity];
-    return read_firebird_instance(show_messages, instance) && format_text(path, L"%ls\\%ls", instance, relative);
+    return read_firebird_instance(show_messages, instance) && join_path(path, instance, relative);
 }
 
 } // namespace
@@ -29,16 +29,15 @@ int instance_path(int show_messages, const wchar_t* relative, wchar_t (&path)[in
 int read_firebird_instance(int show_messages, wchar_t* instance_dir)
 {
     ScopedKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, instances_key, 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS &&
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, instances_key, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.out()) !=
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, firebird_instances_key, 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS &&
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, firebird_instances_key, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.out()) !=
             ERROR_SUCCESS) {
         if (show_messages)
             message_box_w(nullptr, L"Nie można otworzyć klucza w rejestrze ...", main_caption, unowned_warning_style);
         return 0;
     }
-    static_assert(instance_dir_capacity == registry_directory_capacity);
     wchar_t value[registry_directory_capacity];
-    if (read_registry_directory(key.get(), L"DefaultInstance", value) != RegistryDirectory::found) {
+    if (read_registry_directory(key.get(), firebird_default_instance, value) != RegistryDirectory::found) {
         if (show_messages)
             message_box_w(nullptr, L"Nie można odczytać klucza w rejestrze ...", main_caption, unowned_warning_style);
         return 0;

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 
-constexpr size_t instance_dir_capacity = 512; // wide characters, zero included
+#include "support/path_join.h"
+
+constexpr size_t instance_dir_capacity = path_capacity;
 
 // The server's directory from "DefaultInstance" (this program's registry
 // view first, then the 64-bit view), a REG_SZ value or an expanded

@@ -18,6 +18,7 @@
 #include "support/full_path.h"
 #include "support/installer_state.h"
 #include "support/message_box.h"
+#include "support/path_join.h"
 #include "support/private_directory.h"
 #include "support/scoped.h"
 #include "support/start_program.h"
@@ -86,7 +87,7 @@ int run_firebird_setup(HWND owner, int use_64bit)
     PrivateDirectory directory;
     wchar_t program[MAX_PATH];
     if (!directory.create(L"velkaris-firebird") ||
-        !format_text(program, L"%ls\\%ls", directory.path(), row.file_name_w)) {
+        !join_path(program, directory.path(), row.file_name_w)) {
         show_warning(owner, L"Nie można uruchomić \"firebird.exe\" !!!");
         return 0;
     }

@@ -4,10 +4,11 @@
 #include <shlobj.h>
 
 #include <cwchar>
-#include <iterator>
+#include <string>
 
 #include "install/app_config.h"
 #include "install/firebird_server.h"
+#include "install/flow_dialog.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
 #include "install/program_folders.h"
@@ -15,36 +16,19 @@
 #include "install/unwritten_files.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
-#include "resources/dialog_ids.h"
-#include "shell/installer_dialog.h"
+#include "product.h"
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/path_exists.h"
-#include "support/product_name.h"
 #include "support/wait_cursor.h"
 
 namespace {
 
 constexpr size_t server_field_capacity = 256; // wide characters, zero included
 
-// The named field is left for the user to fill in or shorten.
-void refuse_field(HWND owner, int control, const wchar_t* text)
-{
-    SetFocus(GetDlgItem(owner, control));
-    show_warning(owner, text);
-}
-
-InstallType selected_type(HWND owner, InstallType current)
-{
-    const LRESULT row = SendDlgItemMessageW(owner, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0);
-    if (row < 0 || size_t(row) >= std::size(install_type_by_row))
-        return current;
-    return install_type_by_row[row];
-}
-
-bool confirmed(HWND owner)
+bool confirmed(const FlowDialog& dialog)
 {
     wchar_t question[300];
     if (installer_state.installed)
@@ -52,10 +36,10 @@ bool confirmed(HWND owner)
                     product_name);
     else
         format_text(question, L"Zainstalować aplikację \"%ls\" ?", product_name);
-    if (!ask_yes_no(owner, question))
+    if (!dialog.ask(question))
         return false;
     return installer_state.install_type != INSTALL_TEST ||
-           ask_yes_no(owner, L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n"
+           dialog.ask(L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n"
                       L"Nie instaluje ona prawdziwego serwera bazy danych Firebird,\n"
                       L"tylko tzw. jego wersję \"wbudowaną\" w formie biblioteki DLL.\n"
                       L"Nie jest to zatem bezpieczna dla danych technologia klient-serwer.\n"
@@ -66,69 +50,68 @@ bool confirmed(HWND owner)
 }
 
 struct ServerFields {
-    wchar_t name[server_field_capacity] = {};
-    wchar_t directory[server_field_capacity] = {};
+    std::wstring name;
+    std::wstring directory;
 };
 
-// A field's text into `text`; a longer one than `text` holds is refused
-// rather than cut.
-bool read_field(HWND owner, int control, wchar_t (&text)[server_field_capacity], const wchar_t* too_long)
+// A server field longer than its buffer holds is refused rather than cut;
+// so is an empty one.
+bool field_usable(FlowDialog& dialog, FlowField field, const std::wstring& text, const wchar_t* too_long,
+                  const wchar_t* empty)
 {
-    if (size_t(GetWindowTextLengthW(GetDlgItem(owner, control))) >= server_field_capacity) {
-        refuse_field(owner, control, too_long);
+    if (text.size() >= server_field_capacity) {
+        dialog.refuse(field, too_long);
         return false;
     }
-    GetDlgItemTextW(owner, control, text, server_field_capacity);
+    if (text.empty()) {
+        dialog.refuse(field, empty);
+        return false;
+    }
     return true;
 }
 
-// Reads the client workstation's two fields; the name gains its ":".
-bool read_server_fields(HWND owner, ServerFields& fields)
+// The client workstation's two fields; the name gains its ":".
+bool read_server_fields(FlowDialog& dialog, const InstallRequest& request, ServerFields& fields)
 {
-    if (!read_field(owner, IDC_SERVER_NAME, fields.name, L"Nazwa Serwera jest zbyt długa ..."))
+    constexpr const wchar_t* name_too_long = L"Nazwa Serwera jest zbyt długa ...";
+    if (!field_usable(dialog, FlowField::server_name, request.server_name, name_too_long,
+                      L"Nie wypełniona: nazwa Serwera ...") ||
+        !field_usable(dialog, FlowField::server_directory, request.server_directory,
+                      L"Nazwa Katalogu na Serwerze jest zbyt długa ...",
+                      L"Nie wypełniona: nazwa Katalogu na Serwerze ..."))
         return false;
-    if (!fields.name[0]) {
-        refuse_field(owner, IDC_SERVER_NAME, L"Nie wypełniona: nazwa Serwera ...");
-        return false;
-    }
-    if (!read_field(owner, IDC_SERVER_DIR, fields.directory, L"Nazwa Katalogu na Serwerze jest zbyt długa ..."))
-        return false;
-    if (!fields.directory[0]) {
-        refuse_field(owner, IDC_SERVER_DIR, L"Nie wypełniona: nazwa Katalogu na Serwerze ...");
-        return false;
-    }
-    const size_t length = wcslen(fields.name);
-    if (fields.name[length - 1] == L':')
+    fields.name = request.server_name;
+    fields.directory = request.server_directory;
+    if (fields.name.back() == L':')
         return true;
-    if (length + 1 >= server_field_capacity) {
-        refuse_field(owner, IDC_SERVER_NAME, L"Nazwa Serwera jest zbyt długa ...");
+    if (fields.name.size() + 1 >= server_field_capacity) {
+        dialog.refuse(FlowField::server_name, name_too_long);
         return false;
     }
-    fields.name[length] = L':';
-    fields.name[length + 1] = 0;
+    fields.name += L':';
     return true;
 }
 
 // A directory the paths of later runs would not find again, or one Windows
 // would create under another name, is refused before anything is written.
-bool usable_program_directory(HWND owner, const wchar_t* directory)
+bool usable_program_directory(FlowDialog& dialog, const wchar_t* directory)
 {
     if (!directory[0]) {
-        refuse_field(owner, IDC_INSTALL_DIR, L"Nie wypełniona: nazwa Katalogu programu ...");
+        dialog.refuse(FlowField::program_directory, L"Nie wypełniona: nazwa Katalogu programu ...");
         return false;
     }
     if (!is_full_path(directory)) {
         wchar_t text[700];
         describe_not_full_path(text, directory, L"");
-        refuse_field(owner, IDC_INSTALL_DIR, text);
+        dialog.refuse(FlowField::program_directory, text);
         return false;
     }
     if (has_dot_name(directory)) {
-        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...");
+        dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...");
         return false;
     }
     if (has_trimmed_name(directory)) {
-        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...");
+        dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...");
         return false;
     }
     return true;
@@ -137,49 +120,49 @@ bool usable_program_directory(HWND owner, const wchar_t* directory)
 // What would not fit its buffer or its field in velkaris.cfg, or would
 // reach it as other characters than typed, is refused now, before anything
 // is written, rather than cut or replaced later.
-bool everything_fits(HWND owner, const wchar_t* directory, const ServerFields& fields)
+bool everything_fits(FlowDialog& dialog, const wchar_t* directory, const ServerFields& fields)
 {
     if (!program_paths_fit(directory)) {
-        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu jest zbyt długa ...");
+        dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu jest zbyt długa ...");
         return false;
     }
     AppConfigRecord record;
     AppConfigFault fault = APP_CONFIG_FITS;
-    if (build_app_config(record, directory, fields.name, fields.directory, &fault))
+    if (build_app_config(record, directory, fields.name.c_str(), fields.directory.c_str(), &fault))
         return true;
     switch (fault) {
     case APP_CONFIG_PROGRAM_DIR_INEXACT:
-        refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...");
+        dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...");
         break;
     case APP_CONFIG_SERVER_NAME_INEXACT:
-        refuse_field(owner, IDC_SERVER_NAME, L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...");
+        dialog.refuse(FlowField::server_name, L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...");
         break;
     case APP_CONFIG_SERVER_DIR_INEXACT:
-        refuse_field(owner, IDC_SERVER_DIR,
+        dialog.refuse(FlowField::server_directory,
                      L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...");
         break;
     default:
         if (installer_state.install_type == INSTALL_CLIENT)
-            refuse_field(owner, IDC_SERVER_DIR, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...");
+            dialog.refuse(FlowField::server_directory, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...");
         else
-            refuse_field(owner, IDC_INSTALL_DIR, L"Nazwa Katalogu programu jest zbyt długa ...");
+            dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu jest zbyt długa ...");
         break;
     }
     return false;
 }
 
 // Creates a missing program directory, or has the user accept an existing one.
-bool directory_ready(HWND owner, const wchar_t* directory)
+bool directory_ready(const FlowDialog& dialog, const wchar_t* directory)
 {
     WaitCursor wait;
     if (path_exists(directory)) {
-        if (!ask_yes_no(owner, L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?"))
+        if (!dialog.ask(L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?"))
             return false;
     } else if (!CreateDirectoryW(directory, nullptr)) {
         wait.restore();
         wchar_t text[700];
         format_text(text, L"Nie można utworzyć katalogu: %ls ...", directory);
-        show_warning(owner, text);
+        dialog.warn(text);
         return false;
     }
     create_program_group();
@@ -215,26 +198,26 @@ struct LinkResults {
     int group = 0;
 };
 
-LinkResults create_links(HWND owner)
+LinkResults create_links(const FlowDialog& dialog)
 {
     LinkResults results;
     wchar_t application[derived_path_capacity], help[derived_path_capacity];
-    program_path(application, L"velkaris.exe");
-    program_path(help, L"place.chm");
+    program_path(application, payload_row("EXE_VELK").file_name_w);
+    program_path(help, payload_row("HELP").file_name_w);
 
     results.desktop = create_shortcut(application, L"", product_name, CSIDL_COMMON_DESKTOPDIRECTORY);
     if (!results.desktop)
-        show_warning(owner, L"Nie można utworzyć skrótu na Pulpicie ...");
+        dialog.warn(L"Nie można utworzyć skrótu na Pulpicie ...");
 
     if (!shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L""))
         return results;
-    results.group = create_shortcut(application, program_group_name, L"Zodov a Zaded", CSIDL_COMMON_PROGRAMS);
+    results.group = create_shortcut(application, program_group_name, application_link_name, CSIDL_COMMON_PROGRAMS);
     if (!results.group) {
         wchar_t text[200];
         format_text(text, L"Nie można utworzyć skrótu w grupie \"Start\\Programy\\%ls\" ...", product_name);
-        show_warning(owner, text);
+        dialog.warn(text);
     }
-    create_shortcut(help, program_group_name, L"Pomoc", CSIDL_COMMON_PROGRAMS);
+    create_shortcut(help, program_group_name, help_link_name, CSIDL_COMMON_PROGRAMS);
     return results;
 }
 
@@ -271,45 +254,44 @@ void report_outcome(HWND owner, const LinkResults& links, const UnwrittenFiles& 
 
 } // namespace
 
-void run_install(InstallerDialog& dialog, WaitNotice& notice)
+void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& notice)
 {
-    HWND owner = dialog.window;
-    if (IsDlgButtonChecked(owner, IDC_LICENCE_ACCEPTED) != BST_CHECKED) {
-        show_warning(owner, L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...");
+    HWND owner = dialog.owner();
+    if (!request.licence_accepted) {
+        dialog.warn(L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...");
         return;
     }
-    installer_state.install_type = selected_type(owner, installer_state.install_type);
-    if (!confirmed(owner))
+    installer_state.install_type = request.type;
+    if (!confirmed(dialog))
         return;
 
     // The field becomes install_dir only once nothing can refuse the run: a
     // refused run must leave the installation that removal works on alone.
-    wchar_t directory[install_dir_capacity];
-    GetDlgItemTextW(owner, IDC_INSTALL_DIR, directory, install_dir_capacity);
-    if (!usable_program_directory(owner, directory))
+    const wchar_t* directory = request.directory.c_str();
+    if (!usable_program_directory(dialog, directory))
         return;
     ServerFields server;
-    if (installer_state.install_type == INSTALL_CLIENT && !read_server_fields(owner, server))
+    if (installer_state.install_type == INSTALL_CLIENT && !read_server_fields(dialog, request, server))
         return;
-    if (!everything_fits(owner, directory, server))
+    if (!everything_fits(dialog, directory, server))
         return;
     ProgramFolders folders; // no link is put in their place until the last write
     if (!folders.hold_for_install(owner, directory, installer_state.install_type, false) ||
-        !directory_ready(owner, directory) ||
+        !directory_ready(dialog, directory) ||
         !folders.hold_for_install(owner, directory, installer_state.install_type, true))
         return;
-    wcscpy(installer_state.install_dir, directory);
+    wcscpy(installer_state.install_dir, directory); // program_paths_fit has held it to install_dir_capacity
 
     UnwrittenFiles unwritten;
     if (!write_payload(owner, unwritten))
         return;
-    const LinkResults links = create_links(owner);
-    if (!write_app_config(server.name, server.directory))
-        note_unwritten(unwritten, L"velkaris.cfg");
+    const LinkResults links = create_links(dialog);
+    if (!write_app_config(server.name.c_str(), server.directory.c_str()))
+        note_unwritten(unwritten, app_config_file);
     write_install_record(installer_state.install_dir);
 
     installer_state.installed = 1;
-    show_installed_state(dialog);
+    dialog.show_installed(true);
     report_outcome(owner, links, unwritten);
     install_firebird_server(owner, notice);
 }

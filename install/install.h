@@ -2,14 +2,27 @@
 // "Aktualizacja" button.
 #pragma once
 
-struct InstallerDialog;
+#include <string>
+
+#include "support/install_type.h"
+
+class FlowDialog;
 class WaitNotice;
+
+// What the user chose in the dialog when pressing the button, as typed.
+struct InstallRequest {
+    InstallType type = INSTALL_SERVER;
+    std::wstring directory;         // the program directory
+    std::wstring server_name;       // the client workstation's server
+    std::wstring server_directory;  // and its directory there
+    bool licence_accepted = false;
+};
 
 // Checks the licence acceptance and the fields, asks for confirmation,
 // creates the program directory and group, writes the payload of the chosen
-// kind, the links, velkaris.cfg and the registry record, switches the dialog
-// to the installed state and reports; the server kind then goes on to the
-// Firebird server setup, which tells the user through `notice` what happens
-// while it contacts the server. Every stop has told the user why (a declined
-// question needs no message); nothing already written is rolled back.
-void run_install(InstallerDialog& dialog, WaitNotice& notice);
+// kind, the links, velkaris.cfg and the registry record, shows the installed
+// state and reports; the server kind then goes on to the Firebird server
+// setup, which tells the user through `notice` what happens while it
+// contacts the server. Every stop has told the user why (a declined question
+// needs no message); nothing already written is rolled back.
+void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& notice);

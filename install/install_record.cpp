@@ -4,22 +4,17 @@
 
 #include <cwchar>
 
+#include "product.h"
 #include "support/installer_state.h"
 #include "support/registry_directory.h"
 #include "support/scoped.h"
-
-namespace {
-
-constexpr const wchar_t* record_key = L"Software\\TARVO";
-
-} // namespace
 
 void write_install_record(const wchar_t* directory)
 {
     if (!directory || !directory[0])
         return;
     ScopedKey record;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, REG_OPTION_NON_VOLATILE,
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, install_record_key, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, record.out(), nullptr) != ERROR_SUCCESS)
         return;
     const DWORD bytes = DWORD((wcslen(directory) + 1) * sizeof(wchar_t));
@@ -31,10 +26,9 @@ void write_install_record(const wchar_t* directory)
 int read_install_record()
 {
     ScopedKey record;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_QUERY_VALUE, record.out()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, install_record_key, 0, KEY_QUERY_VALUE, record.out()) != ERROR_SUCCESS)
         return 0;
 
-    static_assert(install_dir_capacity == registry_directory_capacity);
     wchar_t value[registry_directory_capacity];
     if (read_registry_directory(record.get(), L"Katalog", value) != RegistryDirectory::found)
         return 0;
@@ -44,8 +38,5 @@ int read_install_record()
 
 void delete_install_record()
 {
-    ScopedKey software;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS, software.out()) != ERROR_SUCCESS)
-        return;
-    RegDeleteKeyW(software.get(), L"TARVO");
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, install_record_key);
 }

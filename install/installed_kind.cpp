@@ -60,7 +60,7 @@ int read_installed_kind(InstalledKind& kind)
 {
     const TestFiles test_files = count_test_files();
     wchar_t config_path[derived_path_capacity];
-    if (!program_path(config_path, L"velkaris.cfg"))
+    if (!program_path(config_path, app_config_file))
         return 0;
     if (!path_exists(config_path)) {
         if (test_files.due == 0 || test_files.present != test_files.due)

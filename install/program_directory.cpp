@@ -7,10 +7,11 @@
 #include "payload/catalogue.h"
 #include "support/format.h"
 #include "support/installer_state.h"
+#include "support/path_join.h"
 
 int program_path(wchar_t* path, const wchar_t* relative)
 {
-    return format_text_n(path, derived_path_capacity, L"%ls\\%ls", installer_state.install_dir, relative);
+    return join_path(path, derived_path_capacity, installer_state.install_dir, relative);
 }
 
 static_assert(longest_installed_path() < 64);
@@ -18,7 +19,7 @@ static_assert(longest_installed_path() < 64);
 void payload_relative_path(const PayloadItem& item, wchar_t (&name)[64])
 {
     if (item.subdirectory_w[0])
-        format_text(name, L"%ls\\%ls", item.subdirectory_w, item.file_name_w);
+        join_path(name, item.subdirectory_w, item.file_name_w);
     else
         format_text(name, L"%ls", item.file_name_w);
 }

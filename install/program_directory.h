@@ -4,8 +4,10 @@
 
 #include <cstddef>
 
+#include "support/path_join.h"
+
 // Paths derived from install_dir are held in this many wide characters.
-constexpr size_t derived_path_capacity = 512;
+constexpr size_t derived_path_capacity = path_capacity;
 
 // install_dir joined with `relative` by "\" into `path` (derived_path_capacity
 // characters). 0, with `path` empty, when the result would not fit.

@@ -1,16 +1,19 @@
 #include "install/program_folders.h"
 
 #include <cwchar>
+#include <iterator>
 #include <string_view>
 
 #include "payload/catalogue.h"
 #include "support/format.h"
 #include "support/message_box.h"
+#include "support/path_join.h"
 
 namespace {
 
 // The program directory and the two subfolders, in the order of the handles.
-constexpr const wchar_t* folder_names[] = {L"", L"intl", L"udf"};
+constexpr const wchar_t* folder_names[] = {L"", program_subfolders[0], program_subfolders[1]};
+static_assert(std::size(program_subfolders) == 2);
 constexpr size_t folder_count = sizeof folder_names / sizeof folder_names[0];
 
 constexpr bool every_subdirectory_known()
@@ -63,7 +66,7 @@ int folder_path(wchar_t (&path)[MAX_PATH * 2], const wchar_t* directory, size_t 
 {
     if (index == 0)
         return format_text(path, L"%ls", directory);
-    return format_text(path, L"%ls\\%ls", directory, folder_names[index]);
+    return join_path(path, directory, folder_names[index]);
 }
 
 // Whether the kind writes a file into the folder.

@@ -11,6 +11,9 @@
 #include "support/install_type.h"
 #include "support/scoped.h"
 
+// The program directory's subfolders, in the order removal takes them away.
+inline constexpr const wchar_t* program_subfolders[] = {L"intl", L"udf"};
+
 class ProgramFolders {
 public:
     ProgramFolders() = default;

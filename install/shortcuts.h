@@ -1,4 +1,4 @@
-// Shell links and the program group "Velkaris - Zodov a Zaded" in the common
+// Shell links and the program group (program_group_name) in the common
 // Start-menu Programs folder.
 //
 // Every link operation addresses its object by a special folder (CSIDL), an
@@ -10,9 +10,7 @@
 
 #include <windows.h>
 
-#include "support/product_name.h"
-
-constexpr const wchar_t* program_group_name = product_name;
+#include "product.h"
 
 // 1 with the folder's path in `path` (MAX_PATH characters), 0 on failure.
 int special_folder_path(int csidl, wchar_t* path);

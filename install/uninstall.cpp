@@ -7,20 +7,19 @@
 #include <iterator>
 #include <span>
 
+#include "install/flow_dialog.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
 #include "install/program_folders.h"
 #include "install/removal_list.h"
 #include "install/shortcuts.h"
 #include "payload/temporary_name.h"
-#include "resources/dialog_ids.h"
-#include "shell/installer_dialog.h"
+#include "product.h"
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/path_exists.h"
-#include "support/product_name.h"
 #include "support/wait_cursor.h"
 
 namespace {
@@ -91,7 +90,7 @@ void remove_links()
 {
     if (shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product_name))
         delete_shortcut(L"", product_name, CSIDL_COMMON_DESKTOPDIRECTORY);
-    for (const wchar_t* name : {L"Zodov a Zaded", L"Pomoc"})
+    for (const wchar_t* name : {application_link_name, help_link_name})
         if (shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, name))
             delete_shortcut(program_group_name, name, CSIDL_COMMON_PROGRAMS);
     if (program_group_exists())
@@ -100,26 +99,26 @@ void remove_links()
 
 // An install_dir that could make the removal list reach outside a program
 // directory is refused before anything is touched.
-bool refuse_unsafe_directory(HWND owner)
+bool refuse_unsafe_directory(const FlowDialog& dialog)
 {
     const wchar_t* directory = installer_state.install_dir;
     if (!directory[0]) {
-        show_warning(owner, L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana.");
+        dialog.warn(L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana.");
         return true;
     }
     if (is_device_path(directory)) {
-        show_warning(owner, L"Katalog programu nie może zaczynać się od \"\\\\?\\\" ani \"\\\\.\\\" ...\n"
+        dialog.warn(L"Katalog programu nie może zaczynać się od \"\\\\?\\\" ani \"\\\\.\\\" ...\n"
                             L"Deinstalacja nie została wykonana.");
         return true;
     }
     if (!is_full_path(directory)) {
         wchar_t text[700];
         describe_not_full_path(text, directory, L"\nDeinstalacja nie została wykonana.");
-        show_warning(owner, text);
+        dialog.warn(text);
         return true;
     }
     if (!program_paths_fit(directory)) {
-        show_warning(owner, L"Nazwa Katalogu programu jest zbyt długa ...\nDeinstalacja nie została wykonana.");
+        dialog.warn(L"Nazwa Katalogu programu jest zbyt długa ...\nDeinstalacja nie została wykonana.");
         return true;
     }
     return false;
@@ -127,17 +126,17 @@ bool refuse_unsafe_directory(HWND owner)
 
 } // namespace
 
-void run_uninstall(InstallerDialog& dialog)
+void run_uninstall(FlowDialog& dialog)
 {
     if (!installer_state.installed)
         return;
-    HWND owner = dialog.window;
+    HWND owner = dialog.owner();
 
     wchar_t question[200];
     format_text(question, L"Aplikacja \"%ls\" zostanie usunięta z komputera ...\nKontynuować ?", product_name);
-    if (!ask_yes_no(owner, question))
+    if (!dialog.ask(question))
         return;
-    if (refuse_unsafe_directory(owner))
+    if (refuse_unsafe_directory(dialog))
         return;
 
     WaitCursor wait; // stays up through the database questions
@@ -156,8 +155,8 @@ void run_uninstall(InstallerDialog& dialog)
             DeleteFileW(path);
     }
     delete_leftovers(folders);
-    remove_directory(folders, L"intl");
-    remove_directory(folders, L"udf");
+    for (const wchar_t* subfolder : program_subfolders)
+        remove_directory(folders, subfolder);
     if (database.remove_directory && folders.release(L""))
         RemoveDirectoryW(installer_state.install_dir);
 
@@ -166,10 +165,10 @@ void run_uninstall(InstallerDialog& dialog)
     wait.restore();
 
     installer_state.installed = 0;
-    show_installed_state(dialog);
+    dialog.show_installed(false);
 
     if (success)
-        show_information(owner, L"Deinstalacja zakończona pomyślnie ...");
+        dialog.inform(L"Deinstalacja zakończona pomyślnie ...");
     else
-        show_warning(owner, L"Nie udało się usunąć wszystkich plików programu ...");
+        dialog.warn(L"Nie udało się usunąć wszystkich plików programu ...");
 }

@@ -123,6 +123,21 @@ constexpr size_t longest_installed_path()
     return longest;
 }
 
+// The row named `resource`; naming no row does not compile where the
+// result is needed as a constant.
+constexpr const PayloadItem& payload_row(std::string_view resource)
+{
+    const PayloadItem* found = nullptr;
+    for (const PayloadItem& item : payload_catalogue)
+        if (resource == item.resource)
+            found = &item;
+    return *found;
+}
+
+// The file the installer writes beside the payload: the application's
+// settings, made from the dialog's fields, never carried.
+inline constexpr const wchar_t* app_config_file = L"velkaris.cfg";
+
 // The row the Firebird server setup takes for one server bitness that
 // carries `flag` (PAYLOAD_SETUP_PROGRAM or PAYLOAD_SERVER_LIBRARY).
 constexpr const PayloadItem& server_setup_row(int use_64bit, PayloadFlag flag)

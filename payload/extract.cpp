@@ -6,12 +6,14 @@
 #include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/path_exists.h"
+#include "support/path_join.h"
 
 namespace {
 
-constexpr size_t path_capacity = 1024;   // wide characters, zero included
+// A kept directory and the names the extraction joins to it.
+constexpr size_t extract_path_capacity = 2 * path_capacity;
 // Room for any path the extraction forms, so that no failure goes untold.
-constexpr size_t message_capacity = path_capacity + 64;
+constexpr size_t message_capacity = extract_path_capacity + 64;
 
 // Writes each piece into the temporary file. After a failed write (or none
 // opened) it drops the rest, so that the stream is still checked to its end
@@ -46,13 +48,13 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
     // A path that does not fit is skipped like a target that cannot be
     // written: cutting it would write somewhere else.
     const wchar_t* install_dir = installer_state.install_dir;
-    wchar_t path[path_capacity];
+    wchar_t path[extract_path_capacity];
     int formed = 0;
     if (options & extract_explicit_path) {
         formed = format_text(path, L"%ls", file_name);
     } else if (subdirectory && *subdirectory) {
-        wchar_t directory[path_capacity];
-        if (format_text(directory, L"%ls\\%ls", install_dir, subdirectory)) {
+        wchar_t directory[extract_path_capacity];
+        if (join_path(directory, install_dir, subdirectory)) {
             if (!path_exists(directory) && !CreateDirectoryW(directory, nullptr)) {
                 cursor.restore();
                 wchar_t text[message_capacity];
@@ -60,10 +62,10 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
                     show_warning(window, text);
                 return 0;
             }
-            formed = format_text(path, L"%ls\\%ls\\%ls", install_dir, subdirectory, file_name);
+            formed = join_path(path, directory, file_name);
         }
     } else {
-        formed = format_text(path, L"%ls\\%ls", install_dir, file_name);
+        formed = join_path(path, install_dir, file_name);
     }
 
     StagedFile staged;

@@ -21,7 +21,7 @@ int StagedFile::open(const wchar_t* target)
 {
     discard();
     if (!target || !format_text(target_, L"%ls", target) ||
-        !temporary_path_for(temporary_, path_capacity, target)) {
+        !temporary_path_for(temporary_, staged_path_capacity, target)) {
         temporary_[0] = 0;
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "payload/temporary_name.h"
+#include "support/path_join.h"
 #include "support/scoped.h"
 
 class StagedFile {
@@ -36,8 +37,9 @@ public:
     void discard();
 
 private:
-    static constexpr size_t path_capacity = 1024 + temporary_suffix_length;
+    // The longest path the extraction forms, with the temporary suffix.
+    static constexpr size_t staged_path_capacity = 2 * path_capacity + temporary_suffix_length;
     ScopedFile file_;
-    wchar_t target_[path_capacity] = {};
-    wchar_t temporary_[path_capacity] = {};
+    wchar_t target_[staged_path_capacity] = {};
+    wchar_t temporary_[staged_path_capacity] = {};
 };

@@ -2,9 +2,9 @@
 
 #include <cwchar>
 
+#include "product.h"
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
-#include "support/product_name.h"
 #include "support/scoped.h"
 
 namespace {

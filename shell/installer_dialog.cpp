@@ -2,37 +2,46 @@
 
 #include <cwchar>
 #include <iterator>
+#include <string>
 
+#include "install/flow_dialog.h"
 #include "install/install.h"
 #include "install/installed_kind.h"
 #include "install/uninstall.h"
 #include "payload/load_payload.h"
+#include "product.h"
 #include "resources/dialog_ids.h"
 #include "shell/banner.h"
 #include "shell/wait_window.h"
 #include "shell/window_props.h"
 #include "support/format.h"
 #include "support/installer_state.h"
-#include "support/product_name.h"
 #include "support/text.h"
 
 namespace {
 
 constexpr const char* object_property = "MyProp";
 constexpr const wchar_t* title_text = L"Instalator programu: " VELKARIS_PRODUCT_NAME;
-constexpr const wchar_t* version_text = L"38.6 z dnia: 06-01-2019";
+constexpr const wchar_t* version_text = L"" VELKARIS_VERSION_TWO_DIGIT " z dnia: " VELKARIS_RELEASE_DATE;
 constexpr const wchar_t* licence_resource = L"LICENCJA";
 constexpr COLORREF white = RGB(255, 255, 255);
 
-// In the order of install_type_by_row.
-constexpr const wchar_t* install_type_rows[] = {
-    L"1. Aplikacja + Serwer bazy danych (Firebird 2.5.8)",
-    L"2. Aplikacja na stanowisku klienckim (wymaga nazwy serwera i katalogu) (*)",
-    L"3. Wersja TESTOWA jednostanowiskowa (z wbudowanym serwerem Firebird 2.5.8)",
+// The combo's rows, in order, each with the kind it chooses.
+constexpr struct {
+    const wchar_t* text;
+    InstallType type;
+} install_type_rows[] = {
+    {L"1. Aplikacja + Serwer bazy danych (Firebird 2.5.8)", INSTALL_SERVER},
+    {L"2. Aplikacja na stanowisku klienckim (wymaga nazwy serwera i katalogu) (*)", INSTALL_CLIENT},
+    {L"3. Wersja TESTOWA jednostanowiskowa (z wbudowanym serwerem Firebird 2.5.8)", INSTALL_TEST},
 };
-constexpr int client_workstation_row = 1;
-static_assert(std::size(install_type_rows) == std::size(install_type_by_row) &&
-              install_type_by_row[client_workstation_row] == INSTALL_CLIENT);
+
+// The kind the selected row chooses; null without a selection.
+const InstallType* selected_kind(HWND window)
+{
+    const LRESULT row = SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0);
+    return row >= 0 && size_t(row) < std::size(install_type_rows) ? &install_type_rows[row].type : nullptr;
+}
 
 constexpr int server_field_ids[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL,
                                     IDC_SERVER_DIR};
@@ -50,7 +59,7 @@ LRESULT preselected_row(HWND window)
         SetDlgItemTextW(window, IDC_SERVER_DIR, found.server_directory);
     }
     LRESULT row = 0;
-    while (install_type_by_row[row] != found.type)
+    while (install_type_rows[row].type != found.type)
         ++row;
     return row;
 }
@@ -79,6 +88,52 @@ void set_licence_font(InstallerDialog& dialog)
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(dialog.licence_font), 0);
 }
 
+void show_installed_state(HWND window, bool installed)
+{
+    SetDlgItemTextW(window, IDC_INSTALL_BUTTON, installed ? L"Aktualizacja" : L"Instalacja");
+    EnableWindow(GetDlgItem(window, IDC_UNINSTALL_BUTTON), installed);
+}
+
+// The flows' view of the dialog: its boxes, its fields and its buttons.
+class DialogFlow final : public FlowDialog {
+public:
+    explicit DialogFlow(HWND window) : window_(window) {}
+    HWND owner() const override { return window_; }
+    void focus(FlowField field) override
+    {
+        const int control = field == FlowField::server_name        ? IDC_SERVER_NAME
+                            : field == FlowField::server_directory ? IDC_SERVER_DIR
+                                                                   : IDC_INSTALL_DIR;
+        SetFocus(GetDlgItem(window_, control));
+    }
+    void show_installed(bool installed) override { show_installed_state(window_, installed); }
+
+private:
+    HWND window_;
+};
+
+std::wstring control_text(HWND window, int control)
+{
+    std::wstring text(size_t(GetWindowTextLengthW(GetDlgItem(window, control))), L'\0');
+    GetDlgItemTextW(window, control, text.data(), int(text.size() + 1));
+    text.resize(wcslen(text.c_str()));
+    return text;
+}
+
+// The controls as the user left them; without a selected row the kind stays
+// the one last taken.
+InstallRequest read_install_request(HWND window)
+{
+    InstallRequest request;
+    const InstallType* kind = selected_kind(window);
+    request.type = kind ? *kind : installer_state.install_type;
+    request.directory = control_text(window, IDC_INSTALL_DIR);
+    request.server_name = control_text(window, IDC_SERVER_NAME);
+    request.server_directory = control_text(window, IDC_SERVER_DIR);
+    request.licence_accepted = IsDlgButtonChecked(window, IDC_LICENCE_ACCEPTED) == BST_CHECKED;
+    return request;
+}
+
 // WM_COMMAND. The install and uninstall buttons (with the object found) run
 // their procedures here, synchronously.
 void on_command(HWND window, InstallerDialog* dialog, WORD control, WORD notification)
@@ -86,13 +141,16 @@ void on_command(HWND window, InstallerDialog* dialog, WORD control, WORD notific
     switch (control) {
     case IDC_INSTALL_BUTTON:
         if (dialog) {
+            DialogFlow flow(window);
             WaitWindowNotice notice;
-            run_install(*dialog, notice);
+            run_install(read_install_request(window), flow, notice);
         }
         break;
     case IDC_UNINSTALL_BUTTON:
-        if (dialog)
-            run_uninstall(*dialog);
+        if (dialog) {
+            DialogFlow flow(window);
+            run_uninstall(flow);
+        }
         break;
     case IDC_INSTALL_TYPE:
         if (dialog && notification == CBN_SELCHANGE)
@@ -164,31 +222,24 @@ void init_installer_dialog(InstallerDialog& dialog)
     SetDlgItemTextW(window, IDC_INSTALL_DIR, installer_state.install_dir);
     SetDlgItemTextW(window, IDC_SERVER_DIR, installer_state.install_dir);
 
-    for (const wchar_t* row : install_type_rows)
-        SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+    for (const auto& row : install_type_rows)
+        SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.text));
     SendDlgItemMessageW(window, IDC_INSTALL_TYPE, CB_SETCURSEL, WPARAM(preselected_row(window)), 0);
 
     CheckDlgButton(window, IDC_LICENCE_ACCEPTED, BST_UNCHECKED);
-    show_installed_state(dialog);
+    show_installed_state(window, installer_state.installed == 1);
     set_licence_font(dialog);
     if (!load_licence_text(window))
         PostQuitMessage(0); // the modal loop meets it and the dialog closes
     update_server_fields(dialog);
 }
 
-void show_installed_state(const InstallerDialog& dialog)
-{
-    const int installed = installer_state.installed == 1;
-    SetDlgItemTextW(dialog.window, IDC_INSTALL_BUTTON, installed ? L"Aktualizacja" : L"Instalacja");
-    EnableWindow(GetDlgItem(dialog.window, IDC_UNINSTALL_BUTTON), installed);
-}
-
 void update_server_fields(const InstallerDialog& dialog)
 {
-    const LRESULT row = SendDlgItemMessageW(dialog.window, IDC_INSTALL_TYPE, CB_GETCURSEL, 0, 0);
-    if (row < 0)
+    const InstallType* kind = selected_kind(dialog.window);
+    if (!kind)
         return;
-    const int show = row == client_workstation_row ? SW_SHOW : SW_HIDE;
+    const int show = *kind == INSTALL_CLIENT ? SW_SHOW : SW_HIDE;
     for (int id : server_field_ids)
         ShowWindow(GetDlgItem(dialog.window, id), show);
 }

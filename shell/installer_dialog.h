@@ -21,11 +21,7 @@ INT_PTR CALLBACK installer_dialog_proc(HWND window, UINT message, WPARAM wparam,
 // it posts a quit request, which ends the dialog without user action.
 void init_installer_dialog(InstallerDialog& dialog);
 
-// Sets the install button's caption ("Aktualizacja" or "Instalacja") and
-// enables the uninstall button exactly when installer_state.installed is 1.
-void show_installed_state(const InstallerDialog& dialog);
-
-// Shows controls 401 to 404 while combo row 1 (client workstation) is
+// Shows controls 401 to 404 while the client workstation's row is
 // selected and hides them otherwise; nothing without a selection.
 void update_server_fields(const InstallerDialog& dialog);
 

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "install/install_record.h"
+#include "install/program_directory.h"
+#include "payload/catalogue.h"
+#include "product.h"
 #include "shell/installer_dialog.h"
 #include "support/format.h"
 #include "support/installer_state.h"
@@ -51,14 +54,14 @@ int run_setup(HINSTANCE instance)
 
     // The named mutex only has to exist while an installer runs; it is never
     // waited on.
-    ScopedHandle installer_mutex(CreateMutexW(nullptr, FALSE, L"VelkInstallMutexName"));
+    ScopedHandle installer_mutex(CreateMutexW(nullptr, FALSE, installer_mutex_name));
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         message_box_w(nullptr, L"Aplikacja jest już uruchomiona ...", main_caption, unowned_warning_style);
         return 0;
     }
 
     {
-        ScopedHandle application_mutex(CreateMutexW(nullptr, FALSE, L"VelkarisMutexName"));
+        ScopedHandle application_mutex(CreateMutexW(nullptr, FALSE, application_mutex_name));
         if (GetLastError() == ERROR_ALREADY_EXISTS) {
             message_box_w(nullptr, L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć.",
                           main_caption, unowned_warning_style);
@@ -84,10 +87,8 @@ void detect_previous_installation()
 {
     if (!read_install_record())
         return;
-    wchar_t executable[1024];
-    installer_state.installed =
-        format_text(executable, L"%ls\\%ls", installer_state.install_dir, L"velkaris.exe") &&
-        path_exists(executable);
+    wchar_t executable[derived_path_capacity];
+    installer_state.installed = program_path(executable, payload_row("EXE_VELK").file_name_w) && path_exists(executable);
 }
 
 int is_large_work_area(const RECT& area)

@@ -7,6 +7,3 @@ enum InstallType : int {
     INSTALL_SERVER = 2,  // application and database server
     INSTALL_CLIENT = 3,  // client workstation
 };
-
-// The dialog's combo rows, in order: row 0 is the server kind.
-inline constexpr InstallType install_type_by_row[] = {INSTALL_SERVER, INSTALL_CLIENT, INSTALL_TEST};

@@ -4,8 +4,9 @@
 #include <windows.h>
 
 #include "support/install_type.h"
+#include "support/path_join.h"
 
-constexpr size_t install_dir_capacity = 512; // wide characters, zero included
+constexpr size_t install_dir_capacity = path_capacity;
 
 struct InstallerState {
     wchar_t install_dir[install_dir_capacity] = L"C:\\RORURID";

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "support/product_name.h"
+#include "product.h"
 
 // The caption of every box the dialog owns.
 inline constexpr const wchar_t* main_caption = L"Instalator " VELKARIS_PRODUCT_NAME;

@@ -3,6 +3,7 @@
 #include <sddl.h>
 
 #include "support/format.h"
+#include "support/path_join.h"
 
 int private_directory_security(ScopedLocal& descriptor)
 {
@@ -45,7 +46,7 @@ void remove_directory_and_files(const wchar_t* directory)
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 continue;
             wchar_t file[MAX_PATH + 4];
-            if (format_text(file, L"%ls\\%ls", directory, found.cFileName))
+            if (join_path(file, directory, found.cFileName))
                 DeleteFileW(file);
         } while (FindNextFileW(search.get(), &found));
     }

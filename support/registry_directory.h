@@ -7,7 +7,9 @@
 
 #include <cstddef>
 
-constexpr size_t registry_directory_capacity = 512; // wide characters, zero included
+#include "support/path_join.h"
+
+constexpr size_t registry_directory_capacity = path_capacity;
 
 enum class RegistryDirectory {
     found,     // `directory` holds the value

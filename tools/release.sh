@@ -86,8 +86,6 @@ ca_options=()
 [ -n "${VELKARIS_SIGN_CAFILE:-}" ] && ca_options=(-CAfile "$VELKARIS_SIGN_CAFILE")
 timestamp_options=()
 [ -n "${VELKARIS_TIMESTAMP_URL:-}" ] && timestamp_options=(-ts "$VELKARIS_TIMESTAMP_URL")
-description=$(sed -n 's/^#define VELKARIS_PRODUCT_NAME L"\(.*\)"$/\1/p' support/product_name.h)
-[ -n "$description" ] || fail "the product's name was not found in support/product_name.h"
 
 install_missing $release_packages
 
@@ -113,6 +111,8 @@ cmake --preset win32 -B "$build_dir" -C "$settings" -DVELKARIS_TESTS=OFF \
     -DVELKARIS_PAYLOAD_DIR="$payload_dir" >/dev/null
 rm -f "$settings"
 cmake --build "$build_dir" --target velkaris-setup
+description=$(sed -n 's/^#define VELKARIS_PRODUCT_NAME "\(.*\)"$/\1/p' "$build_dir/generated/product.h")
+[ -n "$description" ] || fail "the product's name was not found in $build_dir/generated/product.h"
 product=$build_dir/velkaris-setup.exe
 tools/check-product.sh "$product"
 

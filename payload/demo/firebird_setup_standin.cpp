@@ -27,6 +27,8 @@
 // the guard it starts bin\fbserver.exe.
 #include <windows.h>
 
+#include "product.h"
+
 #include <string>
 #include <vector>
 
@@ -44,7 +46,6 @@ constexpr REGSAM registry_view = 0;
 constexpr bool has_wow64_client = false;
 #endif
 
-constexpr const wchar_t* instances_key = L"Software\\Firebird Project\\Firebird Server\\Instances";
 constexpr int text_id = 100;
 
 struct Plan {
@@ -169,11 +170,11 @@ bool write_program(const std::wstring& path)
 bool record_default_instance(const std::wstring& instance)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, instances_key, 0, nullptr, REG_OPTION_NON_VOLATILE,
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, firebird_instances_key, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_SET_VALUE | registry_view, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     const std::wstring value = instance + L"\\";
-    const LONG result = RegSetValueExW(key, L"DefaultInstance", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    const LONG result = RegSetValueExW(key, firebird_default_instance, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                        DWORD((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     return result == ERROR_SUCCESS;

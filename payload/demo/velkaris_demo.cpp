@@ -4,9 +4,9 @@
 // application can be tried for real.
 #include <windows.h>
 
-namespace {
+#include "product.h"
 
-constexpr const wchar_t* product_name = L"Velkaris - Zodov a Zaded";
+namespace {
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -21,7 +21,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"VelkarisMutexName");
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, application_mutex_name);
 
     WNDCLASSW window_class{};
     window_class.lpfnWndProc = window_procedure;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,12 +20,11 @@
 #include "common/installation_scenarios.h"
 #include "common/installation_traces.h"
 #include "common/message_box_recorder.h"
+#include "common/recording_flow_dialog.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
-#include "resources/dialog_ids.h"
-#include "shell/installer_dialog.h"
 #include "shell/wait_window.h"
 #include "support/installer_state.h"
 #include "support/scoped.h"
@@ -37,10 +37,8 @@ namespace fs = std::filesystem;
 
 
 
-INT_PTR CALLBACK plain_dialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// The installer's own dialog template, filled as the dialog fills it, with a
-// procedure that leaves the buttons to the test.
+// The flow as the dialog starts it: an accepted licence and a program
+// directory in the scratch directory, the server kind chosen.
 class Install : public testing::Test {
 protected:
     void SetUp() override
@@ -52,21 +50,18 @@ protected:
         recorder.boxes.clear();
         remove_installation_traces();
         installer_state = InstallerState{};
-        dialog.window = CreateDialogParamW(setup_resources(), L"INSTALL_DLG", nullptr, plain_dialog, 0);
-        ASSERT_NE(dialog.window, nullptr);
-        for (const wchar_t* row : {L"1.", L"2.", L"3."})
-            SendDlgItemMessageW(dialog.window, IDC_INSTALL_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
-        choose(0);
-        CheckDlgButton(dialog.window, IDC_LICENCE_ACCEPTED, BST_CHECKED);
-        SetDlgItemTextW(dialog.window, IDC_INSTALL_DIR, directory.c_str());
+        ASSERT_NE(dialog.owner(), nullptr);
+        request = InstallRequest{};
+        request.type = INSTALL_SERVER;
+        request.licence_accepted = true;
+        request.directory = directory;
     }
     void TearDown() override
     {
-        DestroyWindow(dialog.window);
         remove_installation_traces();
         installer_state = InstallerState{};
     }
-    void choose(int row) { SendDlgItemMessageW(dialog.window, IDC_INSTALL_TYPE, CB_SETCURSEL, row, 0); }
+    void run() { run_install(request, dialog, notice); }
     std::vector<std::wstring> texts() const
     {
         std::vector<std::wstring> result;
@@ -74,49 +69,44 @@ protected:
             result.push_back(box.text);
         return result;
     }
-    std::wstring install_button() const
-    {
-        wchar_t caption[32] = {};
-        GetDlgItemTextW(dialog.window, IDC_INSTALL_BUTTON, caption, 32);
-        return caption;
-    }
     void expect_nothing_installed()
     {
         EXPECT_FALSE(fs::exists(directory));
         EXPECT_EQ(read_install_record(), 0);
         EXPECT_EQ(installer_state.installed, 0);
+        EXPECT_EQ(dialog.installed, std::nullopt);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
     }
 
     MessageBoxRecorder recorder;
-    InstallerDialog dialog;
+    RecordingFlowDialog dialog;
     WaitWindowNotice notice; // never shown: the Firebird question is answered No
+    InstallRequest request;
     std::wstring scratch, directory;
 };
 
 TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
 {
     const struct {
-        int row;
         InstallType type;
         std::vector<int> answers;
         std::set<std::wstring> files;
         bool configuration;
     } kinds[] = {
-        {0, INSTALL_SERVER, {IDYES, IDOK, IDNO}, expected_tree(INSTALL_SERVER), true},
-        {1, INSTALL_CLIENT, {IDYES, IDOK}, expected_tree(INSTALL_CLIENT), true},
-        {2, INSTALL_TEST, {IDYES, IDYES, IDOK}, expected_tree(INSTALL_TEST), false},
+        {INSTALL_SERVER, {IDYES, IDOK, IDNO}, expected_tree(INSTALL_SERVER), true},
+        {INSTALL_CLIENT, {IDYES, IDOK}, expected_tree(INSTALL_CLIENT), true},
+        {INSTALL_TEST, {IDYES, IDYES, IDOK}, expected_tree(INSTALL_TEST), false},
     };
     for (const auto& kind : kinds) {
-        SCOPED_TRACE(kind.row);
+        SCOPED_TRACE(kind.type);
         TearDown();
         SetUp();
-        choose(kind.row);
-        SetDlgItemTextW(dialog.window, IDC_SERVER_NAME, L"SRV");
-        SetDlgItemTextW(dialog.window, IDC_SERVER_DIR, L"D:\\Dane");
+        request.type = kind.type;
+        request.server_name = L"SRV";
+        request.server_directory = L"D:\\Dane";
         for (int answer : kind.answers)
             recorder.script({answer});
-        run_install(dialog, notice);
+        run();
 
         EXPECT_EQ(installer_state.install_type, kind.type);
         EXPECT_EQ(directory_tree(directory), kind.files);
@@ -131,7 +121,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
             EXPECT_EQ(recorder.boxes.back().text, firebird_question);
         }
         for (const auto& box : recorder.boxes) {
-            EXPECT_EQ(box.owner, dialog.window);
+            EXPECT_EQ(box.owner, dialog.owner());
             EXPECT_EQ(box.caption, installer_caption);
         }
 
@@ -154,8 +144,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         EXPECT_EQ(bytes, 2u);
 
         EXPECT_EQ(installer_state.installed, 1);
-        EXPECT_EQ(install_button(), L"Aktualizacja");
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.window, IDC_UNINSTALL_BUTTON)));
+        EXPECT_EQ(dialog.installed, true);
         if (kind.configuration) {
             const std::vector<char> cfg = file_bytes(directory + L"\\velkaris.cfg");
             ASSERT_EQ(cfg.size(), 4096u);
@@ -170,24 +159,24 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
 
 TEST_F(Install, RefusalsWriteNothing)
 {
-    CheckDlgButton(dialog.window, IDC_LICENCE_ACCEPTED, BST_UNCHECKED);
-    run_install(dialog, notice);
+    request.licence_accepted = false;
+    run();
     EXPECT_EQ(texts(), std::vector<std::wstring>{L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ..."});
     EXPECT_EQ(recorder.boxes[0].style, UINT(MB_ICONWARNING));
-    CheckDlgButton(dialog.window, IDC_LICENCE_ACCEPTED, BST_CHECKED);
+    request.licence_accepted = true;
 
     recorder.boxes.clear();
-    choose(1);
+    request.type = INSTALL_CLIENT;
     recorder.script({IDNO});
-    run_install(dialog, notice);
+    run();
     EXPECT_EQ(texts(), std::vector<std::wstring>{install_question});
     EXPECT_EQ(installer_state.install_type, INSTALL_CLIENT) << "the kind is taken before the question";
     EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID") << "the directory only after it";
 
     recorder.boxes.clear();
-    choose(2);
+    request.type = INSTALL_TEST;
     recorder.script({IDYES, IDNO});
-    run_install(dialog, notice);
+    run();
     ASSERT_EQ(recorder.boxes.size(), 2u);
     EXPECT_EQ(recorder.boxes[1].text.rfind(L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n", 0), 0u);
     EXPECT_EQ(recorder.boxes[1].style, UINT(MB_ICONQUESTION | MB_YESNO));
@@ -196,51 +185,60 @@ TEST_F(Install, RefusalsWriteNothing)
 
 TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
 {
+    const std::wstring server_255(255, L'S'); // no room left for its ":"
+    const std::wstring server_256(256, L'S');
+    const std::wstring directory_255(255, L'D');
+    const std::wstring directory_256(256, L'D');
+    const std::wstring directory_300 = L"C:\\" + std::wstring(297, L'P'); // too long for velkaris.cfg
+    const std::wstring directory_600 = L"C:\\" + std::wstring(597, L'P'); // longer than install_dir holds
     const struct {
-        int row;
-        const wchar_t* directory;
-        const wchar_t* server;
-        const wchar_t* server_directory;
-        int focused;
+        InstallType type;
+        std::wstring directory;
+        std::wstring server;
+        std::wstring server_directory;
+        FlowField focused;
         const wchar_t* message;
     } cases[] = {
-        {0, L"", L"", L"", IDC_INSTALL_DIR, L"Nie wypełniona: nazwa Katalogu programu ..."},
-        {1, nullptr, L"", L"D:\\Dane", IDC_SERVER_NAME, L"Nie wypełniona: nazwa Serwera ..."},
-        {1, nullptr, L"SRV", L"", IDC_SERVER_DIR, L"Nie wypełniona: nazwa Katalogu na Serwerze ..."},
-        {1, nullptr, nullptr, L"D:\\Dane", IDC_SERVER_NAME, L"Nazwa Serwera jest zbyt długa ..."},
-        {1, nullptr, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY", nullptr, IDC_SERVER_DIR,
-         L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ..."},
-        {0, nullptr, L"", L"", IDC_INSTALL_DIR, L"Nazwa Katalogu programu jest zbyt długa ..."},
-        {0, L"PROGRAM", L"", L"", IDC_INSTALL_DIR, L"Katalog programu \"PROGRAM\" nie jest pełną ścieżką ..."},
-        {0, L"\\\\\\PROGRAM", L"", L"", IDC_INSTALL_DIR,
+        {INSTALL_SERVER, L"", L"", L"", FlowField::program_directory, L"Nie wypełniona: nazwa Katalogu programu ..."},
+        {INSTALL_CLIENT, directory, L"", L"D:\\Dane", FlowField::server_name, L"Nie wypełniona: nazwa Serwera ..."},
+        {INSTALL_CLIENT, directory, L"SRV", L"", FlowField::server_directory,
+         L"Nie wypełniona: nazwa Katalogu na Serwerze ..."},
+        {INSTALL_CLIENT, directory, server_255, L"D:\\Dane", FlowField::server_name, L"Nazwa Serwera jest zbyt długa ..."},
+        {INSTALL_CLIENT, directory, server_256, L"D:\\Dane", FlowField::server_name, L"Nazwa Serwera jest zbyt długa ..."},
+        {INSTALL_CLIENT, directory, L"SRV", directory_256, FlowField::server_directory,
+         L"Nazwa Katalogu na Serwerze jest zbyt długa ..."},
+        {INSTALL_CLIENT, directory, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY", directory_255,
+         FlowField::server_directory, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ..."},
+        {INSTALL_SERVER, directory_300, L"", L"", FlowField::program_directory,
+         L"Nazwa Katalogu programu jest zbyt długa ..."},
+        {INSTALL_SERVER, directory_600, L"", L"", FlowField::program_directory,
+         L"Nazwa Katalogu programu jest zbyt długa ..."},
+        {INSTALL_SERVER, L"PROGRAM", L"", L"", FlowField::program_directory,
+         L"Katalog programu \"PROGRAM\" nie jest pełną ścieżką ..."},
+        {INSTALL_SERVER, L"\\\\\\PROGRAM", L"", L"", FlowField::program_directory,
          L"Katalog programu \"\\\\\\PROGRAM\" nie jest pełną ścieżką ..."},
-        {0, L"C:\\PROGRAM.", L"", L"", IDC_INSTALL_DIR,
+        {INSTALL_SERVER, L"C:\\PROGRAM.", L"", L"", FlowField::program_directory,
          L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ..."},
-        {0, L"C:\\PROGRAM \\KADRY", L"", L"", IDC_INSTALL_DIR,
+        {INSTALL_SERVER, L"C:\\PROGRAM \\KADRY", L"", L"", FlowField::program_directory,
          L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ..."},
-        {0, L"C:\\PROGRAM\\..\\KADRY", L"", L"", IDC_INSTALL_DIR,
+        {INSTALL_SERVER, L"C:\\PROGRAM\\..\\KADRY", L"", L"", FlowField::program_directory,
          L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ..."},
-        {0, L"C:\\PROGRAM\\.", L"", L"", IDC_INSTALL_DIR,
+        {INSTALL_SERVER, L"C:\\PROGRAM\\.", L"", L"", FlowField::program_directory,
          L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ..."},
     };
-    const std::wstring server_255(255, L'S'); // no room left for its ":"
-    const std::wstring directory_255(255, L'D');
-    const std::wstring directory_300 = L"C:\\" + std::wstring(297, L'P'); // too long for velkaris.cfg
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.message)));
         recorder.boxes.clear();
-        choose(c.row);
-        const bool overlong_directory = !c.directory && c.row == 0;
-        SetDlgItemTextW(dialog.window, IDC_INSTALL_DIR,
-                        c.directory ? c.directory : overlong_directory ? directory_300.c_str() : directory.c_str());
-        SetDlgItemTextW(dialog.window, IDC_SERVER_NAME, c.server ? c.server : server_255.c_str());
-        SetDlgItemTextW(dialog.window, IDC_SERVER_DIR, c.server_directory ? c.server_directory : directory_255.c_str());
-        SetFocus(GetDlgItem(dialog.window, IDC_LICENCE_ACCEPTED));
+        dialog.focused.reset();
+        request.type = c.type;
+        request.directory = c.directory;
+        request.server_name = c.server;
+        request.server_directory = c.server_directory;
         recorder.script({IDYES});
-        run_install(dialog, notice);
+        run();
         EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, c.message}));
         EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
-        EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focused);
+        EXPECT_EQ(dialog.focused, c.focused);
         EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID") << "a refused run keeps the program directory";
         expect_nothing_installed();
     }
@@ -250,7 +248,7 @@ TEST_F(Install, AnExistingDirectoryIsUsedOnlyWhenTheUserAgrees)
 {
     ASSERT_TRUE(CreateDirectoryW(directory.c_str(), nullptr));
     recorder.script({IDYES, IDNO});
-    run_install(dialog, notice);
+    run();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, existing_directory_question}));
     EXPECT_TRUE(directory_tree(directory).empty());
     EXPECT_EQ(read_install_record(), 0);
@@ -261,13 +259,13 @@ TEST_F(Install, AnExistingDirectoryIsUsedOnlyWhenTheUserAgrees)
 // warning that names them instead of a success.
 TEST_F(Install, FilesThatCannotBeWrittenAreNamedInAWarning)
 {
-    choose(1);
-    SetDlgItemTextW(dialog.window, IDC_SERVER_NAME, L"SRV");
-    SetDlgItemTextW(dialog.window, IDC_SERVER_DIR, L"D:\\Dane");
+    request.type = INSTALL_CLIENT;
+    request.server_name = L"SRV";
+    request.server_directory = L"D:\\Dane";
     for (const wchar_t* taken : {L"", L"\\velkaris.exe", L"\\velkaris.cfg"})
         ASSERT_TRUE(CreateDirectoryW((directory + taken).c_str(), nullptr));
     recorder.script({IDYES, IDYES, IDOK});
-    run_install(dialog, notice);
+    run();
     ASSERT_EQ(recorder.boxes.size(), 3u);
     EXPECT_EQ(recorder.boxes[2].text, unwritten_both(L"velkaris.exe\nvelkaris.cfg"));
     EXPECT_EQ(recorder.boxes[2].style, UINT(MB_ICONWARNING));
@@ -279,7 +277,7 @@ TEST_F(Install, FilesThatCannotBeWrittenAreNamedInAWarning)
 TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
 {
     recorder.script({IDYES, IDOK, IDNO});
-    run_install(dialog, notice);
+    run();
     ASSERT_EQ(installer_state.installed, 1);
     const std::vector<char> company = {'m', 'o', 'j', 'e'};
     std::ofstream(fs::path(directory) / "firma.fdb", std::ios::binary).write(company.data(), company.size());
@@ -288,7 +286,7 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
 
     recorder.boxes.clear();
     recorder.script({IDYES, IDYES, IDOK, IDNO});
-    run_install(dialog, notice);
+    run();
     std::vector<std::wstring> shown = texts();
     ASSERT_EQ(shown.size(), 4u);
     shown.pop_back(); // the Firebird server's question
@@ -302,7 +300,7 @@ TEST_F(Install, AResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecor
 {
     module_instance = GetModuleHandleW(nullptr); // holds no payload
     recorder.script({IDYES});
-    run_install(dialog, notice);
+    run();
     module_instance = setup_resources();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, L"Nie można załadować zasobu: FBCLIENT_SMALL ..."}));
     EXPECT_TRUE(fs::exists(directory)) << "the directory was made before the payload";
@@ -310,7 +308,7 @@ TEST_F(Install, AResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecor
     EXPECT_EQ(read_install_record(), 0);
     EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
     EXPECT_EQ(installer_state.installed, 0);
-    EXPECT_EQ(install_button(), L"Instalacja");
+    EXPECT_EQ(dialog.installed, std::nullopt);
 }
 
 } // namespace

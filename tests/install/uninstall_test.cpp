@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,11 @@
 #include "common/installation_traces.h"
 #include "common/joined.h"
 #include "common/message_box_recorder.h"
+#include "common/recording_flow_dialog.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
-#include "resources/dialog_ids.h"
-#include "shell/installer_dialog.h"
 #include "support/installer_state.h"
 #include "support/scoped.h"
 
@@ -51,8 +51,6 @@ void make_file(const std::wstring& path)
     WriteFile(file.get(), "x", 1, &written, nullptr);
 }
 
-INT_PTR CALLBACK plain_dialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
 class Uninstall : public testing::Test {
 protected:
     void SetUp() override
@@ -70,13 +68,11 @@ protected:
         ASSERT_EQ(create_shortcut(exe.c_str(), program_group_name, L"Zodov a Zaded", CSIDL_COMMON_PROGRAMS), 1);
         ASSERT_EQ(create_shortcut((directory + L"\\place.chm").c_str(), program_group_name, L"Pomoc",
                                   CSIDL_COMMON_PROGRAMS), 1);
-        dialog.window = CreateDialogParamW(setup_resources(), L"INSTALL_DLG", nullptr, plain_dialog, 0);
-        ASSERT_NE(dialog.window, nullptr);
-        SetDlgItemTextW(dialog.window, IDC_INSTALL_BUTTON, L"Aktualizacja");
+        ASSERT_NE(dialog.owner(), nullptr);
+        dialog.installed.reset();
     }
     void TearDown() override
     {
-        DestroyWindow(dialog.window);
         remove_installation_traces();
         installer_state.installed = 0;
     }
@@ -101,14 +97,11 @@ protected:
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Zodov a Zaded"), 0);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Pomoc"), 0);
-        wchar_t caption[32] = {};
-        GetDlgItemTextW(dialog.window, IDC_INSTALL_BUTTON, caption, 32);
-        EXPECT_STREQ(caption, L"Instalacja");
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog.window, IDC_UNINSTALL_BUTTON)));
+        EXPECT_EQ(dialog.installed, false);
     }
 
     MessageBoxRecorder recorder;
-    InstallerDialog dialog;
+    RecordingFlowDialog dialog;
     std::wstring scratch, directory;
 };
 
@@ -125,10 +118,11 @@ TEST_F(Uninstall, NothingHappensWhenNothingIsInstalledOrTheAnswerIsNo)
     ASSERT_EQ(texts(), std::vector<std::wstring>{removal_question});
     EXPECT_EQ(recorder.boxes[0].caption, installer_caption);
     EXPECT_EQ(recorder.boxes[0].style, UINT(MB_ICONQUESTION | MB_YESNO));
-    EXPECT_EQ(recorder.boxes[0].owner, dialog.window);
+    EXPECT_EQ(recorder.boxes[0].owner, dialog.owner());
     for (const auto& file : server_files)
         EXPECT_TRUE(exists(directory + L"\\" + file));
     EXPECT_EQ(installer_state.installed, 1);
+    EXPECT_EQ(dialog.installed, std::nullopt);
     EXPECT_EQ(read_install_record(), 1);
 }
 
@@ -258,6 +252,7 @@ TEST_F(Uninstall, ADirectoryThatIsNotAFullPathIsNeverCleaned)
         EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, c.message}));
         EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
         EXPECT_EQ(installer_state.installed, 1) << "nothing changed";
+        EXPECT_EQ(dialog.installed, std::nullopt);
     }
     EXPECT_TRUE(exists(scratch + L"\\velkaris.exe"));
     EXPECT_TRUE(exists(scratch + L"\\PROGRAM\\udf\\kr_udf.dll"));
