@@ -21,6 +21,7 @@
 #include "common/installation_traces.h"
 #include "common/message_box_recorder.h"
 #include "common/recording_flow_dialog.h"
+#include "common/registry_view.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
 #include "install/install_record.h"
@@ -135,13 +136,10 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         EXPECT_EQ(link_view(group + L"\\Zodov a Zaded.lnk"), exe_link);
         EXPECT_EQ(link_view(group + L"\\Pomoc.lnk"), directory + L"\\place.chm | " + directory);
 
-        ScopedKey key;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TARVO", 0, KEY_QUERY_VALUE, key.out()), ERROR_SUCCESS);
-        DWORD bytes = 0;
-        RegQueryValueExW(key.get(), L"Katalog", nullptr, nullptr, nullptr, &bytes);
-        EXPECT_EQ(bytes, (directory.size() + 1) * sizeof(wchar_t));
-        RegQueryValueExW(key.get(), L"Password", nullptr, nullptr, nullptr, &bytes);
-        EXPECT_EQ(bytes, 2u);
+        const auto katalog = stored_value(record_key, L"Katalog"), password = stored_value(record_key, L"Password");
+        ASSERT_TRUE(katalog && password) << "the installation record";
+        EXPECT_EQ(katalog->bytes.size(), (directory.size() + 1) * sizeof(wchar_t));
+        EXPECT_EQ(password->bytes.size(), 2u);
 
         EXPECT_EQ(installer_state.installed, 1);
         EXPECT_EQ(dialog.installed, true);
