@@ -28,7 +28,6 @@
 #include "install/shortcuts.h"
 #include "shell/wait_window.h"
 #include "support/installer_state.h"
-#include "support/scoped.h"
 
 namespace {
 
