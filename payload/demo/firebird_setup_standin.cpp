@@ -228,8 +228,9 @@ std::wstring install(const Plan& plan, bool& complete)
     else
         report += L"pominięto: udf\n";
     const bool recorded = record_default_instance(plan.instance);
-    report += (recorded ? L"zapisano w rejestrze: DefaultInstance (widok " : L"BŁĄD: rejestr (widok ") +
-              std::wstring(registry_view ? L"64-bitowy)\n" : L"domyślny)\n");
+    report += (recorded ? L"zapisano w rejestrze: " + std::wstring(firebird_default_instance) + L" (widok "
+                        : std::wstring(L"BŁĄD: rejestr (widok ")) +
+              (registry_view ? L"64-bitowy)\n" : L"domyślny)\n");
     complete = complete && recorded;
     if (!plan.record.empty()) {
         const std::string line = to_utf8(std::wstring(item_name) + L" " + plan.instance + L"\r\n");
