@@ -18,6 +18,10 @@ cd "$(dirname "$script")/.."
 qemu=/usr/bin/qemu-i386
 loader=/usr/lib/wine/wine
 
+# In PID and mount namespaces of their own, so that the phase's processes
+# (Wine's, qemu's) end with it, also when it is killed.
+contained="--pid --fork --kill-child --mount --mount-proc"
+
 if [ "${1:-}" = --inside ]; then
     shift
     # i386 ELF executables and shared objects (e_type 2 or 3), matched as
@@ -39,11 +43,35 @@ if [ "${1:-}" = --inside ]; then
     exit $status
 fi
 
+# The first process of a user namespace whose maps its parent writes: it
+# has no user there until they are written, and goes on once they are.
+if [ "${1:-}" = --mapped ]; then
+    shift
+    until [ -n "$(cat /proc/self/uid_map)" ] && [ -n "$(cat /proc/self/gid_map)" ]; do sleep 0.05; done
+    exec unshare $contained -- "$script" --inside "$@"
+fi
+
+# Root's emulated phase, as the first process of a PID namespace (so that
+# all it starts ends with it): a user namespace that maps the machine's users
+# to themselves, so that the binfmt_misc entry can be made there and the test
+# run's Firebird server can still run as the user firebird. unshare maps more
+# than one user only through newuidmap, which Debian ships apart (uidmap), so
+# the maps are written here.
+if [ "${1:-}" = --map-users ]; then
+    shift
+    unshare --user -- "$script" --mapped "$@" &
+    namespace=$!
+    own=$(readlink /proc/self/ns/user)
+    while [ "$(readlink /proc/$namespace/ns/user)" = "$own" ]; do sleep 0.05; done
+    echo '0 0 65536' >/proc/$namespace/uid_map
+    echo '0 0 65536' >/proc/$namespace/gid_map
+    wait $namespace
+    exit
+fi
+
 [ -x "$loader" ] || { echo "wow64-phase: $loader is missing (package wine32:i386)" >&2; exit 1; }
-# In a PID namespace of its own, so that its processes (Wine's, qemu's) end
-# with the phase, also when it is killed.
-contained="--pid --fork --kill-child --mount --mount-proc"
-if "$loader" --version >/dev/null 2>&1; then
+# VELKARIS_I386_EMULATED=1 takes the emulated way on a kernel that needs none.
+if [ -z "${VELKARIS_I386_EMULATED:-}" ] && "$loader" --version >/dev/null 2>&1; then
     if [ "$(id -u)" = 0 ]; then
         exec unshare $contained -- "$script" --inside "$@"
     fi
@@ -51,10 +79,8 @@ if "$loader" --version >/dev/null 2>&1; then
 fi
 [ -x "$qemu" ] || { echo "wow64-phase: this kernel runs no 32-bit programs, and $qemu is missing (package qemu-user)" >&2; exit 1; }
 export VELKARIS_I386_EMULATED=1
-# The binfmt_misc entry needs root in the namespace. Started as root, the
-# namespace maps the machine's users to themselves, so that the test run's
-# Firebird server can still run as the user firebird.
 if [ "$(id -u)" = 0 ]; then
-    exec unshare --user --map-users=0,0,65536 --map-groups=0,0,65536 $contained -- "$script" --inside "$@"
+    exec unshare $contained -- "$script" --map-users "$@"
 fi
+# The binfmt_misc entry needs root in the namespace.
 exec unshare --user --map-root-user $contained -- "$script" --inside "$@"
