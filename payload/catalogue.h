@@ -123,9 +123,9 @@ constexpr size_t longest_installed_path()
     return longest;
 }
 
-// The row named `resource`; naming no row does not compile where the
-// result is needed as a constant.
-constexpr const PayloadItem& payload_row(std::string_view resource)
+// The row named `resource`, looked up while compiling: naming no row does
+// not compile.
+consteval const PayloadItem& payload_row(std::string_view resource)
 {
     const PayloadItem* found = nullptr;
     for (const PayloadItem& item : payload_catalogue)
