@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 . tools/common.sh
 
 ensure_packages
+ensure_polish_locale
 build_both
 
 # This machine runs 64-bit Windows programs only: run the x86_64 build of the
@@ -15,7 +16,8 @@ wine_env
 export WINEPREFIX="$PWD/build/run-prefix"
 if [ -n "${DISPLAY:-}" ]; then
     [ -d "$WINEPREFIX" ] || wine64 wineboot -i >/dev/null 2>&1
-    exec env LC_ALL=pl_PL.UTF-8 /usr/lib/wine/wine64 build/win64/velkaris-setup.exe
+    wine64 build/win64/velkaris-setup.exe
+    exit
 fi
 
 # Wine's desktop process belongs to the display it started on, so the

@@ -14,36 +14,37 @@
 #   - install_bench: whole installations of the test and the server kind and
 #     their removals, worked through the window by the tests' driver.
 # For the shipped win32 build (build/bench32, optimised as shipped) the
-# extraction part, when a 32-bit runner exists: 32-bit Wine, or the command
-# named by VELKARIS_WIN32_RUNNER, which runs a 32-bit Windows program and its
-# arguments (Wine paths, Z: being /) on this machine's files, as under
-# emulation. Emulated, only the ratio to the floor means anything.
+# extraction part and the NSIS peer's x86 stub, run where the 32-bit phase
+# runs its programs (tests/wow64-phase.sh --run): natively where the kernel
+# runs 32-bit programs; under the phase's own emulation where it does not,
+# and there only completion and memory count (one round, no peer).
 #
 # It prints figures and the targets beside them; a missed target is not a
 # failure. It fails only when a build or a run breaks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/common.sh
-ensure_packages
-install_missing nsis
 
 wine_path() { local p; p=$(realpath "$1"); printf 'Z:%s' "${p//\//\\}"; }
 
 # extraction <build folder> <installer> <peer seconds> <runner...>: the
-# extraction benchmark of a build.
+# extraction benchmark of a build (one untimed round where bench_emulated is
+# set).
 extraction() {
     local build=$1 setup=$2 peer=$3 work="$1/bench-work"
     shift 3
     rm -rf "$work" && mkdir -p "$work"
     "$@" "$build/bench/extract_bench.exe" "$(wine_path "$setup")" "$(wine_path "$work")" \
-        "$(wine_path "$build/bench/bench_large_row.dll")" "$peer"
+        "$(wine_path "$build/bench/bench_large_row.dll")" "$peer" ${bench_emulated:+emulated}
     rm -rf "$work"
 }
 
-# nsis_script <output> [payload folder]: a silent x86_64 NSIS installer of
-# every file in the folder (none without one), zlib, one stream per file.
+# nsis_script <target> <output> [payload folder]: a silent NSIS installer
+# for the target (amd64-unicode, x86-unicode) of every file in the folder
+# (none without one), zlib, one stream per file.
 nsis_script() {
-    echo 'Target amd64-unicode'
+    echo "Target $1"
+    shift
     echo 'SetCompressor /FINAL zlib'
     echo 'SilentInstall silent'
     echo 'RequestExecutionLevel user'
@@ -57,38 +58,67 @@ nsis_script() {
     echo 'SectionEnd'
 }
 
-# best_of_5 <installer.exe> <folder>: the shortest of five silent installs
-# into the fresh folder, in seconds of wall time.
+# best_of_5 <installer.exe> <folder> <runner...>: the shortest of five silent
+# installs into the fresh folder, in seconds of wall time.
 best_of_5() {
-    local best="" start end
+    local best="" start end installer=$1 folder=$2
+    shift 2
     for _ in 1 2 3 4 5; do
-        rm -rf "$2"
+        rm -rf "$folder"
         start=$(date +%s.%N)
-        wine64 "$1" /S /D="$(wine_path "$(dirname "$2")")\\$(basename "$2")" || return 1
+        "$@" "$installer" /S /D="$(wine_path "$(dirname "$folder")")\\$(basename "$folder")" || return 1
         end=$(date +%s.%N)
         best=$(echo "$start $end ${best:-1e9}" | awk '{ d = $2 - $1; print (d < $3 ? d : $3) }')
     done
-    rm -rf "$2"
+    rm -rf "$folder"
     echo "$best"
 }
 
-# peer_extraction <build folder> <payload folder>: the NSIS peer's
-# extraction, in seconds.
+# peer_extraction <build folder> <payload folder> <NSIS target> <runner...>:
+# the NSIS peer's extraction, in seconds.
 peer_extraction() {
-    local peer="$PWD/$1/nsis-peer" full empty
+    local peer="$PWD/$1/nsis-peer" payload=$2 target=$3 full empty
+    shift 3
     rm -rf "$peer" && mkdir -p "$peer"
     # makensis takes relative paths from the script's folder.
-    nsis_script "$peer/full.exe" "$(realpath "$2")" > "$peer/full.nsi"
-    nsis_script "$peer/empty.exe" > "$peer/empty.nsi"
+    nsis_script "$target" "$peer/full.exe" "$(realpath "$payload")" > "$peer/full.nsi"
+    nsis_script "$target" "$peer/empty.exe" > "$peer/empty.nsi"
     makensis -V1 "$peer/full.nsi" >/dev/null || return 1
     makensis -V1 "$peer/empty.nsi" >/dev/null || return 1
-    full=$(best_of_5 "$peer/full.exe" "$peer/installed") || return 1
-    empty=$(best_of_5 "$peer/empty.exe" "$peer/installed") || return 1
-    echo "NSIS peer, silent install, best of 5: full $full s, empty $empty s" >&2
+    full=$(best_of_5 "$peer/full.exe" "$peer/installed" "$@") || return 1
+    empty=$(best_of_5 "$peer/empty.exe" "$peer/installed" "$@") || return 1
+    echo "NSIS peer ($target), silent install, best of 5: full $full s, empty $empty s" >&2
     rm -rf "$peer"
     echo "$full $empty" | awk '{ printf "%.3f", $1 - $2 }'
 }
 
+# The 32-bit part, run by tests/wow64-phase.sh where 32-bit Wine programs run:
+#   bench/extract.sh --win32 <build folder> <payload folder> [1 when emulated]
+if [ "${1:-}" = --win32 ]; then
+    build32=$2
+    bench_emulated=${4:-}
+    wine_env
+    export WINEPREFIX="$PWD/$build32/bench-prefix"
+    rm -rf "$WINEPREFIX"
+    wine64 wineboot -i >/dev/null 2>&1
+    /usr/lib/wine/wineserver -w
+    /usr/lib/wine/wineserver -p
+    trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+    peer=0
+    if [ -n "$bench_emulated" ]; then
+        echo "emulated (qemu-user): times are not the installer's; completion and memory count"
+        echo "NSIS peer (x86-unicode): not run under emulation"
+    else
+        peer=$(peer_extraction "$build32" "$3" x86-unicode in_polish /usr/lib/wine/wine)
+        echo "NSIS peer's extraction (x86 stub, full less empty): $peer s"
+    fi
+    extraction "$build32" "$build32/velkaris-setup.exe" "$peer" in_polish /usr/lib/wine/wine
+    exit
+fi
+
+ensure_packages
+install_missing nsis
+ensure_polish_locale
 echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet HEAD 2>/dev/null || echo ' (with changes)')," \
      "$(nproc) cores, $(/usr/lib/wine/wine64 --version)"
 
@@ -108,7 +138,7 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; stop_display' EXIT
 echo
 echo "== win64 build =="
 grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /processor: /'
-peer=$(peer_extraction "$build" "$build/tests/install/demo-full")
+peer=$(peer_extraction "$build" "$build/tests/install/demo-full" amd64-unicode wine64)
 echo "NSIS peer's extraction (full less empty): $peer s"
 extraction "$build" "$setup" "$peer" wine64
 # Wine's note on the volume label of Z: is no figure.
@@ -116,18 +146,14 @@ wine64 "$build/bench/install_bench.exe" "$(wine_path "$setup")" 2> >(grep -v 'FS
 
 echo
 echo "== win32 build =="
-runner=()
-if [ -n "${VELKARIS_WIN32_RUNNER:-}" ]; then
-    read -r -a runner <<<"$VELKARIS_WIN32_RUNNER"
-elif /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    runner=(env LC_ALL=pl_PL.UTF-8 /usr/lib/wine/wine)
-fi
-if [ ${#runner[@]} -eq 0 ]; then
-    echo "skipped: no 32-bit Wine runs here; set VELKARIS_WIN32_RUNNER to a command that runs a 32-bit Windows program"
+if ! tests/wow64-phase.sh --check >/dev/null 2>&1; then
+    echo "skipped: 32-bit Wine programs cannot run here (tests/wow64-phase.sh: wine32:i386, or qemu-user where the kernel runs no 32-bit programs)"
     exit 0
 fi
 build32=build/bench32
 cmake -S . -B "$build32" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
       -DVELKARIS_TESTS=ON -DVELKARIS_DEMO_PAYLOAD=full >/dev/null
 cmake --build "$build32" -j2 --target velkaris-setup extract_bench bench_large_row >/dev/null
-extraction "$build32" "$build32/velkaris-setup.exe" 0 "${runner[@]}"
+emulated=""
+if [ -n "${VELKARIS_I386_EMULATED:-}" ] || ! /usr/lib/wine/wine --version >/dev/null 2>&1; then emulated=1; fi
+tests/wow64-phase.sh --run bench/extract.sh --win32 "$build32" "$build/tests/install/demo-full" $emulated

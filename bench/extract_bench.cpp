@@ -12,7 +12,11 @@
 // peak private bytes above the figure before it, and so does one of a
 // generated row of 512 MiB, to show that the peak does not follow the file.
 //
-//   extract_bench <velkaris-setup.exe> <empty work folder> <large row library> [<peer's extraction, s>]
+// Under emulation (a 32-bit build where the kernel runs no 32-bit programs)
+// times say nothing about the installer: one round shows that everything
+// completes, and the memory figures, which emulation does not change, count.
+//
+//   extract_bench <velkaris-setup.exe> <empty work folder> <large row library> [<peer's extraction, s> [emulated]]
 #include <windows.h>
 #include <zlib.h>
 
@@ -32,7 +36,8 @@
 
 namespace {
 
-constexpr int rounds = 5;
+int rounds = 5;
+bool emulated = false;
 constexpr double extraction_target = 1.15;     // times the floor
 constexpr double peer_target = 0.8;            // times the NSIS peer's extraction
 constexpr uint64_t memory_slack = 8'000'000;   // bytes above the private bytes before extraction
@@ -224,6 +229,8 @@ void fresh_folder(const std::wstring& path, const std::wstring& work)
 }
 
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+// A time's verdict: none under emulation.
+const char* time_verdict(bool met) { return emulated ? "not judged, emulated" : verdict(met); }
 
 // The private bytes before and at the peak of one run of `work`.
 struct MemoryUse {
@@ -306,11 +313,14 @@ bool large_row(const wchar_t* path, const std::wstring& work)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 4 && argc != 5) {
+    if (argc < 4 || argc > 6 || (argc == 6 && std::wstring(argv[5]) != L"emulated")) {
         std::fwprintf(stderr, L"usage: extract_bench <velkaris-setup.exe> <work folder> <large row library> "
-                              L"[<peer's extraction, s>]\n");
+                              L"[<peer's extraction, s> [emulated]]\n");
         return 2;
     }
+    emulated = argc == 6;
+    if (emulated)
+        rounds = 1;
     // A plain view of the file, as Windows maps the running installer's own
     // image: its pages are the file's, not private bytes of this process.
     // (As an image resource, Wine would read the whole file into private
@@ -324,7 +334,7 @@ int wmain(int argc, wchar_t** argv)
     }
     set_message_box_hook(report_box);
     const std::wstring work = argv[2];
-    const double peer = argc == 5 ? _wtof(argv[4]) : 0;
+    const double peer = argc >= 5 ? _wtof(argv[4]) : 0;
 
     uint64_t packed = 0, unpacked = 0;
     const Row* largest = &rows.front();
@@ -400,11 +410,11 @@ int wmain(int argc, wchar_t** argv)
                 installer.processor);
     std::printf("  floor (uncompress, one WriteFile)           %6.3f s  %6.3f s\n", floor.wall, floor.processor);
     std::printf("  ratio installer / floor                     %6.2f    %6.2f    target <= %.2f: %s / %s\n",
-                ratio.wall, ratio.processor, extraction_target, verdict(ratio.wall <= extraction_target),
-                verdict(ratio.processor <= extraction_target));
+                ratio.wall, ratio.processor, extraction_target, time_verdict(ratio.wall <= extraction_target),
+                time_verdict(ratio.processor <= extraction_target));
     if (peer > 0)
         std::printf("  ratio installer / NSIS peer (%.3f s)        %6.2f              target <= %.2f: %s\n", peer,
-                    installer.wall / peer, peer_target, verdict(installer.wall <= peer_target * peer));
+                    installer.wall / peer, peer_target, time_verdict(installer.wall <= peer_target * peer));
     std::printf("  floor with a fresh block for every file     %6.3f s  %6.3f s\n", fresh_blocks.wall,
                 fresh_blocks.processor);
     std::printf("memory of one extraction of every row (largest file %s, %.1f MB):\n", largest->item->resource,

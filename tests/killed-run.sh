@@ -23,7 +23,7 @@ state_wait_s=600
 
 rm -rf "$scratch"
 mkdir -p "$scratch/firebird-server" "$build/firebird-server"
-export WINEPREFIX=$scratch/wineprefix
+export WINEPREFIX=$scratch/wineprefix LOCPATH=$build/locale
 
 # A process of the run that is `mark`ed, for which `test` holds.
 run_process() {

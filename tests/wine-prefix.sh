@@ -4,14 +4,52 @@
 # loader (VELKARIS_WINE), the prefix must get its 32-bit side as well, which
 # on a machine that cannot run 32-bit Linux programs needs the emulation
 # that tests/wow64-phase.sh sets up.
+#
+# As the run's first fixture, "setup" first checks what every later test
+# needs: the Polish locale (made in LOCPATH when it is not there), the
+# display, Wine, the run's Firebird server's programs, and then that Wine
+# can make a file whose name has a Polish letter. Whatever is missing stops
+# the run at once, with one line that names it and what makes it.
 set -e
-: "${WINEPREFIX:?}"
+: "${WINEPREFIX:?}" "${LOCPATH:?LOCPATH must name the run's Polish locale folder}"
 export WINEDEBUG=-all LC_ALL=pl_PL.UTF-8
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 loader=${VELKARIS_WINE:-/usr/lib/wine/wine64}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+
+missing() {
+    echo "missing: $1; $2" >&2
+    exit 1
+}
+
+check_machine() {
+    "$source_dir/tools/polish-locale.sh" "$LOCPATH" || exit 1
+    [ -x /usr/lib/wine/wine64 ] || missing "64-bit Wine (/usr/lib/wine/wine64)" "make it with: apt-get install wine64"
+    command -v xdotool >/dev/null || missing "xdotool" "make it with: apt-get install xdotool"
+    xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        missing "an X display (DISPLAY=${DISPLAY:-}, none answers)" "./test.sh starts one with Xvfb (apt-get install xvfb)"
+    for file in /usr/sbin/firebird:firebird3.0-server /usr/bin/isql-fb:firebird3.0-utils \
+        /usr/bin/gsec:firebird3.0-utils /usr/lib/x86_64-linux-gnu/libfbclient.so.2:libfbclient2; do
+        [ -e "${file%%:*}" ] || missing "the test server's ${file%%:*}" "make it with: apt-get install ${file#*:}"
+    done
+}
+
+# Wine makes a folder named with Polish letters where the host sees it under
+# its UTF-8 name: the file names of every later test come through.
+check_polish_names() {
+    polish='Zażółć gęślą jaźń'
+    rm -rf "$WINEPREFIX/drive_c/$polish"
+    /usr/lib/wine/wine64 cmd /c mkdir "C:\\$polish" >/dev/null 2>&1 </dev/null || true
+    [ -d "$WINEPREFIX/drive_c/$polish" ] ||
+        missing "Wine cannot make a file named with a Polish letter (C:\\$polish) under LC_ALL=pl_PL.UTF-8 LOCPATH=$LOCPATH" \
+            "check that locale charmap says UTF-8 there"
+    rmdir "$WINEPREFIX/drive_c/$polish"
+}
+
 case "$1" in
 setup)
     [ -n "${WINEPREFIX#/}" ] || exit 1
+    check_machine
     if ! "$loader" --version >/dev/null 2>&1; then
         echo "$loader does not run here: 32-bit Wine needs wine32:i386, and on a machine that cannot run" >&2
         echo "32-bit Linux programs the emulation of tests/wow64-phase.sh, which runs these tests" >&2
@@ -26,6 +64,7 @@ setup)
         exit 1
     fi
     /usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null
+    check_polish_names
     ;;
 cleanup)
     /usr/lib/wine/wineserver -k 2>/dev/null || true

@@ -2,7 +2,8 @@
 # Runs the 32-bit build's tests (ctest --preset win32, with any further
 # arguments) as the product runs for its users: 32-bit programs on 64-bit
 # Windows, here a 64-bit (WoW64) Wine prefix. With --check it only tells
-# whether 32-bit Wine programs can run.
+# whether 32-bit Wine programs can run; with --run COMMAND... it runs that
+# command where they can, in place of the tests (the benchmark's 32-bit part).
 #
 # A kernel built with IA32 emulation runs Wine's 32-bit loader itself (a
 # 32-bit process starts in about 2 s). One without it cannot run 32-bit Linux
@@ -35,6 +36,10 @@ if [ "${1:-}" = --inside ]; then
     fi
     if [ "${1:-}" = --check ]; then
         exec "$loader" --version
+    fi
+    if [ "${1:-}" = --run ]; then
+        shift
+        exec "$@"
     fi
     status=0
     ctest --preset win32 "$@" || status=$?

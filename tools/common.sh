@@ -82,15 +82,13 @@ ensure_packages() {
     dpkg-query -W -f='${Status}' firebird3.0-server 2>/dev/null | grep -q 'install ok installed' && had_server=1
     install_missing $packages
     if [ $had_server -eq 0 ]; then disable_installed_service; fi
-    ensure_polish_locale
 }
 
-# Wine takes the encoding of Unix file names from the locale: without a
-# generated pl_PL.UTF-8 it falls back to ASCII and cannot make a file whose
-# name has a Polish letter. Generated before any Wine prefix is made.
+# The Polish locale of the Wine processes that run.sh and the benchmark start
+# (tools/polish-locale.sh); the tests keep one in each build folder.
+polish_locale=build/locale
 ensure_polish_locale() {
-    locale -a | grep -qx 'pl_PL.utf8' && return 0
-    as_root localedef -i pl_PL -f UTF-8 pl_PL.UTF-8
+    tools/polish-locale.sh "$polish_locale"
 }
 
 ensure_wow64_packages() {
@@ -153,12 +151,17 @@ stop_test_firebird() {
 }
 
 # Wine's settings; its programs also want LC_ALL=pl_PL.UTF-8 (code page
-# 1250), given per command so that the calling shell keeps its own locale.
+# 1250) from the checkout's own locale folder, given per command so that the
+# calling shell keeps its own locale.
 wine_env() {
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 }
 
+in_polish() {
+    env LOCPATH="$PWD/$polish_locale" LC_ALL=pl_PL.UTF-8 "$@"
+}
+
 wine64() {
-    env LC_ALL=pl_PL.UTF-8 /usr/lib/wine/wine64 "$@"
+    in_polish /usr/lib/wine/wine64 "$@"
 }

@@ -119,11 +119,13 @@ tools/check-product.sh "$product"
 signed=$build_dir/velkaris-setup-signed.exe
 rm -f "$signed"
 password_options=()
-[ -n "$sign_password" ] && password_options=(-readpass -)
+# Through a pipe, never the command line; osslsigncode before 2.9 (Debian
+# 12's own) reads no "-" for standard input, but opens /dev/stdin.
+[ -n "$sign_password" ] && password_options=(-readpass /dev/stdin)
 printf '%s' "$sign_password" | osslsigncode sign "${key_options[@]}" "${password_options[@]}" \
     -h sha256 -n "$description" -time "$signing_time" "${timestamp_options[@]}" \
-    -in "$product" -out "$signed" >/dev/null ||
-    fail "signing failed"
+    -in "$product" -out "$signed" >"$build_dir/sign.log" 2>&1 ||
+    { cat "$build_dir/sign.log" >&2; fail "signing failed"; }
 osslsigncode verify "${ca_options[@]}" -in "$signed" >"$build_dir/verify.log" 2>&1 ||
     { cat "$build_dir/verify.log" >&2; fail "the signed installer does not verify"; }
 

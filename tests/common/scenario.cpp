@@ -1,5 +1,7 @@
 #include "common/scenario.h"
 
+#include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -60,9 +62,14 @@ public:
     ScenarioRun play(const Scenario& steps)
     {
         run_.passed = true;
-        for (const Step& step : steps)
-            if (!take(step))
+        for (size_t index = 0; index < steps.size(); ++index) {
+            // Printed as each step begins: a test program that reaches its
+            // time limit shows the step it was waiting in.
+            std::printf("  step %zu of %zu: %s %d\n", index + 1, steps.size(), kind_name(steps[index].kind),
+                        steps[index].control);
+            if (!take(steps[index]))
                 break;
+        }
         return std::move(run_);
     }
 
@@ -118,6 +125,19 @@ private:
     }
 
     static bool is_action(Kind kind) { return kind <= Kind::close_box; }
+
+    static const char* kind_name(Kind kind)
+    {
+        static constexpr const char* names[] = {
+            "type", "select_row", "tick", "untick", "press", "key", "close_box",
+            "expect_box", "expect_no_box", "expect_exit", "end_when_short",
+            "expect_title", "expect_text", "expect_shown", "expect_hidden", "expect_enabled",
+            "expect_disabled", "expect_checked", "expect_unchecked", "expect_row",
+            "expect_focus",
+        };
+        static_assert(std::size(names) == size_t(Kind::expect_focus) + 1, "a name for every kind of step");
+        return names[size_t(kind)];
+    }
 
     bool act(HWND window, const Step& step)
     {

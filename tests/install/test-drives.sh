@@ -20,12 +20,12 @@ inside)
     shift 2
     rm -rf --one-file-system "$folder"
     # Wine opens files in its wineserver, which must see these mounts: the
-    # test gets a wineserver of its own in this namespace, under a /tmp of
-    # its own (which keeps the X display's sockets), and the run's is left
-    # alone.
-    mkdir -p "$folder/x11" && mount --bind /tmp/.X11-unix "$folder/x11" &&
-        mount -t tmpfs -o mode=1777 velkaris-test-tmp /tmp && mkdir /tmp/.X11-unix &&
-        mount --bind "$folder/x11" /tmp/.X11-unix || exit 1
+    # test gets a wineserver of its own in this namespace, whose socket Wine
+    # looks for under TMPDIR, here a folder of its own; the run's wineserver
+    # is left alone, and so is /tmp (the display's socket, a checkout that
+    # lies there).
+    mkdir -p "$folder/tmp" && mount -t tmpfs -o mode=0700 velkaris-test-sockets "$folder/tmp" || exit 1
+    export TMPDIR="$folder/tmp"
     mkdir -p "$folder/drive" "$folder/readonly/PROGRAM" || exit 1
     mount -t tmpfs -o size=1m,mode=0755 velkaris-test-drive "$folder/drive" || exit 1
     ln -sfn "$folder/drive" "$WINEPREFIX/dosdevices/t:" || exit 1
@@ -35,7 +35,7 @@ inside)
     status=$?
     /usr/lib/wine/wineserver -k 2>/dev/null
     rm -f "$WINEPREFIX/dosdevices/t:"
-    umount "$target" "$folder/drive" "$folder/x11"
+    umount "$target" "$folder/drive" "$folder/tmp"
     rm -rf --one-file-system "$folder"
     exit $status
     ;;

@@ -10,7 +10,8 @@
 //       Ends the helper started there, and with it the server.
 //
 // Started as root, the helper and its server run as the unprivileged user
-// `firebird` that Debian's package makes, owning <directory>. Loopback is
+// `firebird` that Debian's package makes, owning <directory>, which they see
+// at /mnt in a mount namespace of their own. Loopback is
 // open to every local user, so the helper answers only requests that carry
 // the random token it made for the run, which it leaves in
 // <directory>/bridge.token, readable by that user (and root) alone.
@@ -27,6 +28,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +51,8 @@ namespace {
 
 constexpr int request_read_ms = 30000;
 constexpr int stop_wait_ms = 20000;
+// Where the helper and the server see their directory when started as root.
+constexpr const char* server_view = "/mnt";
 
 volatile sig_atomic_t ending = 0;
 void on_signal(int) { ending = 1; }
@@ -129,7 +134,7 @@ int give_to_owner(const char* path, const struct stat*, int, FTW*)
 
 // Started as root: the directory becomes the user firebird's, and so does
 // this process, for good. Started as anyone else, it stays as it is.
-bool drop_root(const std::string& directory, std::string& error)
+bool drop_root(std::string& directory, std::string& error)
 {
     if (geteuid() != 0)
         return true;
@@ -140,8 +145,22 @@ bool drop_root(const std::string& directory, std::string& error)
     }
     owner_uid = user->pw_uid;
     owner_gid = user->pw_gid;
-    if (nftw(directory.c_str(), give_to_owner, 16, FTW_PHYS) != 0 || setgroups(0, nullptr) != 0 ||
-        setgid(owner_gid) != 0 || setuid(owner_uid) != 0 || setuid(0) == 0) {
+    if (nftw(directory.c_str(), give_to_owner, 16, FTW_PHYS) != 0) {
+        error = "cannot give " + directory + " to the user firebird: " + std::strerror(errno);
+        return false;
+    }
+    // The user firebird may be unable to pass through the folders above the
+    // directory (a checkout in a home of mode 700). The helper and the server
+    // get a mount namespace of their own, in which the directory is seen at
+    // a path every user passes through; nothing else sees it, and it ends
+    // with them.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(directory.c_str(), server_view, nullptr, MS_BIND, nullptr) != 0) {
+        error = "cannot show " + directory + " at " + server_view + ": " + std::strerror(errno);
+        return false;
+    }
+    directory = server_view;
+    if (setgroups(0, nullptr) != 0 || setgid(owner_gid) != 0 || setuid(owner_uid) != 0 || setuid(0) == 0) {
         error = "cannot become the user firebird: " + std::string(std::strerror(errno));
         return false;
     }
@@ -299,7 +318,7 @@ void serve(int listener, const std::string& token, const Starter& starter, Clien
 
 // The background part: everything after the fork. Says "ok <port>" or what
 // went wrong through `ready`, then serves until told to end.
-int run_helper(const std::string& directory, const std::string& password, const Starter& starter, int ready)
+int run_helper(std::string directory, const std::string& password, const Starter& starter, int ready)
 {
     const auto say = [&](const std::string& text) {
         write_all(ready, text);
