@@ -21,6 +21,8 @@ ensure_packages
 install_missing $release_packages openssl
 wow64_ready=1
 ensure_wow64_packages && tests/wow64-phase.sh --check >/dev/null || wow64_ready=0
+# The package steps are over: whatever they changed, the locale of the run's
+# Wine processes is its own (tools/polish-locale.sh, in each build folder).
 build_both
 tools/check-product.sh build/win32/velkaris-setup.exe
 ensure_display
@@ -29,10 +31,10 @@ run_contained ctest --preset win64
 
 if [ $wow64_ready -eq 0 ]; then
     if [ "${CI:-}" = true ]; then
-        echo "The 32-bit phase cannot run here (qemu-user, wine32:i386 or a user namespace is missing)." >&2
+        echo "The 32-bit phase cannot run here (the reason is above)." >&2
         exit 1
     fi
-    echo "NOTICE: the 32-bit phase is SKIPPED: 32-bit Wine programs cannot run here (see tests/wow64-phase.sh)."
+    echo "NOTICE: the 32-bit phase is SKIPPED: 32-bit Wine programs cannot run here (the reason is above; see tests/wow64-phase.sh)."
 else
     phase_started=$SECONDS
     tests/wow64-phase.sh

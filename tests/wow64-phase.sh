@@ -83,6 +83,12 @@ if [ -z "${VELKARIS_I386_EMULATED:-}" ] && "$loader" --version >/dev/null 2>&1; 
     exec unshare --user --map-current-user $contained -- "$script" --inside "$@"
 fi
 [ -x "$qemu" ] || { echo "wow64-phase: this kernel runs no 32-bit programs, and $qemu is missing (package qemu-user)" >&2; exit 1; }
+# The kernel refuses a user namespace to a process in a chroot (and where
+# user namespaces are switched off); the emulation is then never registered.
+unshare --user true 2>/dev/null || {
+    echo "wow64-phase: this kernel runs no 32-bit programs, and the emulation's binfmt_misc entry needs a user namespace of its own, which the kernel refuses here (a chroot, or user namespaces switched off)" >&2
+    exit 1
+}
 export VELKARIS_I386_EMULATED=1
 if [ "$(id -u)" = 0 ]; then
     exec unshare $contained -- "$script" --map-users "$@"
