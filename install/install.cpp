@@ -7,13 +7,13 @@
 #include <string>
 
 #include "install/app_config.h"
+#include "install/file_list.h"
 #include "install/firebird_server.h"
 #include "install/flow_dialog.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
 #include "install/program_folders.h"
 #include "install/shortcuts.h"
-#include "install/unwritten_files.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "product.h"
@@ -171,7 +171,7 @@ bool directory_ready(const FlowDialog& dialog, const wchar_t* directory)
 
 // 0 when a resource could not be written out; the user has been told.
 // Files that could not be written are noted and the run goes on.
-int write_payload(HWND owner, UnwrittenFiles& unwritten)
+int write_payload(HWND owner, FileList& unwritten)
 {
     for (const PayloadItem& item : payload_catalogue) {
         if (!payload_taken_by(item, installer_state.install_type))
@@ -188,7 +188,7 @@ int write_payload(HWND owner, UnwrittenFiles& unwritten)
         if (!extracted)
             return 0;
         if (extracted == extract_not_written)
-            note_unwritten(unwritten, name);
+            note_file(unwritten, name);
     }
     return 1;
 }
@@ -223,20 +223,20 @@ LinkResults create_links(const FlowDialog& dialog)
 
 // The closing message: success, or the files that could not be written,
 // followed by where the links are.
-void report_outcome(HWND owner, const LinkResults& links, const UnwrittenFiles& unwritten)
+void report_outcome(HWND owner, const LinkResults& links, const FileList& unwritten)
 {
     constexpr const wchar_t* note =
         L"\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym programem co instalacji.";
-    wchar_t failures[unwritten_list_capacity + 64];
-    describe_unwritten(unwritten, failures);
+    wchar_t failures[file_list_capacity + 64];
+    describe_files(unwritten, L"Nie można zapisać plików:", failures);
     if (!failures[0] && !links.desktop && !links.group)
         return;
-    wchar_t head[unwritten_list_capacity + 128];
+    wchar_t head[file_list_capacity + 128];
     if (failures[0])
         format_text(head, L"Instalacja zakończona z błędami ...\n\n%ls", failures);
     else
         format_text(head, L"Instalacja zakończona pomyślnie ...");
-    wchar_t text[unwritten_list_capacity + 512];
+    wchar_t text[file_list_capacity + 512];
     if (links.desktop && links.group)
         format_text(text,
                     L"%ls\n\nSkrót do programu został umieszczony na Pulpicie\n"
@@ -282,12 +282,12 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
         return;
     wcscpy(installer_state.install_dir, directory); // program_paths_fit has held it to install_dir_capacity
 
-    UnwrittenFiles unwritten;
+    FileList unwritten;
     if (!write_payload(owner, unwritten))
         return;
     const LinkResults links = create_links(dialog);
     if (!write_app_config(server.name.c_str(), server.directory.c_str()))
-        note_unwritten(unwritten, app_config_file);
+        note_file(unwritten, app_config_file);
     write_install_record(installer_state.install_dir);
 
     installer_state.installed = 1;
