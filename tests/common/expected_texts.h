@@ -48,5 +48,10 @@ inline const std::wstring database_question =
 inline const std::wstring database_confirmation = L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?";
 inline const std::wstring removal_done = L"Deinstalacja zakończona pomyślnie ...";
 inline const std::wstring removal_incomplete = L"Nie udało się usunąć wszystkich plików programu ...";
+// The closing message of a removal that left the named files (one a line).
+inline std::wstring files_left(const std::wstring& names)
+{
+    return removal_incomplete + L"\n\nNie można usunąć plików:\n" + names;
+}
 
 } // namespace expected_texts

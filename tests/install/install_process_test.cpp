@@ -120,13 +120,25 @@ protected:
         EXPECT_EQ(link_view(group_folder() + L"\\Pomoc.lnk"), file(L"place.chm") + L" | " + directory);
     }
 
-    // Record and links gone: what every removal leaves, whatever files stay.
+    // Record and links gone: what every removal leaves that deleted every
+    // listed file, whatever other files stay.
     void expect_removed_from_system()
     {
         EXPECT_FALSE(key_exists(record_key));
         EXPECT_FALSE(exists(desktop_link()));
         EXPECT_FALSE(exists(group_folder() + L"\\Zodov a Zaded.lnk"));
         EXPECT_FALSE(exists(group_folder() + L"\\Pomoc.lnk"));
+    }
+
+    // Record and links as an installation into `directory` left them: what
+    // a removal that left files keeps, so that it can be tried again.
+    void expect_still_recorded()
+    {
+        EXPECT_EQ(value_text(record_key, L"Katalog"), directory);
+        const std::wstring application = file(L"velkaris.exe") + L" | " + directory;
+        EXPECT_EQ(link_view(desktop_link()), application);
+        EXPECT_EQ(link_view(group_folder() + L"\\Zodov a Zaded.lnk"), application);
+        EXPECT_EQ(link_view(group_folder() + L"\\Pomoc.lnk"), file(L"place.chm") + L" | " + directory);
     }
 
     std::wstring scratch, directory;
@@ -555,7 +567,7 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
         {"first answer No", server_kind, {IDNO}, false, true, true, removal_done},
         {"second answer No", test_kind, {IDYES, IDNO}, false, true, true, removal_done},
         {"deleted", server_kind, {IDYES, IDYES}, false, false, false, removal_done},
-        {"deletion fails", server_kind, {IDYES, IDYES}, true, true, true, removal_incomplete},
+        {"deletion fails", server_kind, {IDYES, IDYES}, true, true, true, files_left(L"firma.fdb")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.row);
@@ -581,26 +593,60 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
         const std::set<std::wstring> left = row.database_kept ? std::set<std::wstring>{L"firma.fdb"}
                                                               : std::set<std::wstring>{};
         EXPECT_EQ(directory_tree(directory), left);
+        if (row.final_message != removal_done) {
+            expect_still_recorded();
+            continue;
+        }
         expect_removed_from_system();
         EXPECT_FALSE(exists(group_folder()));
     }
 }
 
-TEST_F(InstallProcess, AListedFileHeldOpenIsReportedAndTheRestIsRemovedAllTheSame)
+// Listed files held open stay and are named, in the order of the removal;
+// the rest goes all the same, but the record and the links stay, so that
+// the next start offers the removal again, which takes everything once the
+// files are free.
+TEST_F(InstallProcess, ARemovalThatLeftFilesNamesThemAndCanBeTriedAgain)
 {
-    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    ASSERT_TRUE(installer.started());
-    expect_played(installer, installed(directory, server_kind));
-    {
-        ScopedFile held(CreateFileW(file(L"lumora.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(held);
-        expect_played(installer, removal({IDNO}, removal_incomplete));
+    const struct {
+        const char* held;
+        std::vector<std::wstring> files; // held open without sharing
+        std::wstring names;              // as the message lists them
+    } rows[] = {
+        {"the application", {L"velkaris.exe"}, L"velkaris.exe"},
+        {"a file before the company database and one after it", {L"place.chm", L"lumora.dll"},
+         L"lumora.dll\nplace.chm"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.held);
+        TearDown();
+        SetUp();
+        {
+            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+            ASSERT_TRUE(installer.started());
+            expect_played(installer, installed(directory, server_kind));
+            ScopedFile held[2];
+            for (size_t i = 0; i < row.files.size(); ++i) {
+                held[i].reset(CreateFileW(file(row.files[i].c_str()).c_str(), GENERIC_READ, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                ASSERT_TRUE(held[i]);
+            }
+            expect_played(installer, removal({IDNO}, files_left(row.names)) + close_installer());
+        }
+        std::set<std::wstring> left(row.files.begin(), row.files.end());
+        left.insert(L"firma.fdb");
+        EXPECT_EQ(directory_tree(directory), left);
+        expect_still_recorded();
+
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory),
+                                          expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                                     removal({IDYES, IDYES}, removal_done) + close_installer());
+        EXPECT_FALSE(exists(directory));
+        expect_removed_from_system();
+        EXPECT_FALSE(exists(group_folder()));
     }
-    expect_played(installer, close_installer());
-    EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"lumora.dll", L"firma.fdb"}));
-    expect_removed_from_system();
-    EXPECT_FALSE(exists(group_folder()));
 }
 
 // A later run removes the recorded installation, whatever the directory field
@@ -948,7 +994,8 @@ TEST_F(InstallOnPreparedDrives, AnUpdateOnAFullDiskKeepsTheInstalledFiles)
 // Program folders that someone has replaced by a link to a folder of someone
 // else's (tests/install/planted-links.sh lays them down): an installation
 // that would write through one stops before anything is written, naming it,
-// and a removal deletes nothing through one and ends with its own warning.
+// and a removal deletes nothing through one, names what it left there and
+// keeps the record.
 class InstallThroughLinks : public InstallProcess {
 protected:
     static std::wstring planted(const wchar_t* name) { return std::wstring(VELKARIS_PLANTED_LINKS) + L"\\" + name; }
@@ -1012,11 +1059,11 @@ TEST_F(InstallThroughLinks, ARemovalDeletesNothingThroughALinkAndSaysNotAllWasRe
                   ERROR_SUCCESS);
     }
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    expect_played(installer, removal({}, removal_incomplete) + close_installer());
+    expect_played(installer, removal({}, files_left(L"intl\\fbintl.dll\nintl\\fbintl.conf")) + close_installer());
     EXPECT_EQ(foreign_files(), foreign) << "nothing deleted through the link";
     for (const wchar_t* name : {L"velkaris.exe", L"velkaris.cfg", L"place.chm"})
         EXPECT_FALSE(exists(program + L"\\" + name)) << utf8(name) << ": the folder itself is cleaned";
-    EXPECT_FALSE(key_exists(record_key));
+    EXPECT_EQ(value_text(record_key, L"Katalog"), program) << "kept for another removal once the link is gone";
 }
 
 } // namespace
