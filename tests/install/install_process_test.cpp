@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -94,10 +95,11 @@ protected:
 
     std::wstring file(const wchar_t* name) const { return directory + L"\\" + name; }
 
-    // The record, the three links and the files of a completed installation.
-    void expect_installed(InstallType kind)
+    // The record, the three links and the files of a completed installation
+    // (or update).
+    void expect_installed(InstallType kind, bool updated = false)
     {
-        EXPECT_EQ(directory_tree(directory), expected_tree(kind));
+        EXPECT_EQ(directory_tree(directory), expected_tree(kind, updated));
         for (const ExpectedFile& expected : expected_files(kind)) {
             const fs::path path = fs::path(directory) / expected.path;
             EXPECT_TRUE(file_bytes(path) == payload_bytes(expected.resource)) << path.string();
@@ -332,7 +334,37 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
                                                                  'w', 'e', ' ', 'f', 'i', 'r', 'm', 'y'}));
     EXPECT_TRUE(file_bytes(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
     EXPECT_TRUE(file_bytes(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
-    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER));
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER, true));
+}
+
+// What the application stored in velkaris.cfg survives an update as
+// velkaris.cfg.bak, in place of an older copy, while velkaris.cfg gets the
+// fresh record; removal deletes both.
+TEST_F(InstallProcess, AnUpdateKeepsTheSettingsTheApplicationStoredInACopy)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installed(directory, server_kind) + close_installer());
+    }
+    // Another payer, another rate and another choice, as the application
+    // stores them; an older copy stands beside.
+    std::vector<char> stored = file_bytes(file(L"velkaris.cfg"));
+    ASSERT_EQ(stored.size(), 4096u);
+    for (const auto& [offset, text] : {std::pair<size_t, std::string>{836, "KOWALSKI"}, {1920, "23,00"}})
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, stored.begin() + offset);
+    stored[596] = 7;
+    write_text(file(L"velkaris.cfg"), std::string(stored.begin(), stored.end()));
+    write_text(file(L"velkaris.cfg.bak"), "starsza kopia");
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    expect_played(installer, installed(directory, server_kind, true));
+    EXPECT_TRUE(file_bytes(file(L"velkaris.cfg.bak")) == stored) << "the settings as the application left them";
+    EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) ==
+                expected_configuration("localhost:", "localhost:" + ansi(directory), true));
+    expect_installed(INSTALL_SERVER, true);
+
+    expect_played(installer, removal({IDYES, IDYES}, removal_done) + close_installer());
+    EXPECT_FALSE(exists(directory));
 }
 
 // ---- Runs ended or stopped part-way through a large file -------------------
@@ -441,21 +473,24 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
         SCOPED_TRACE(c.kind.name);
         TearDown();
         SetUp();
-        const auto expect_kind_written = [&] {
-            expect_installed(c.kind.type);
+        const auto expect_kind_written = [&](bool updated) {
+            expect_installed(c.kind.type, updated);
             if (c.server_prefix.empty()) {
                 EXPECT_FALSE(exists(file(L"velkaris.cfg")));
                 return;
             }
-            EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) ==
-                        expected_configuration(c.server_prefix, c.database_path, true));
+            const std::vector<char> written = expected_configuration(c.server_prefix, c.database_path, true);
+            EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) == written);
+            if (updated) {
+                EXPECT_TRUE(file_bytes(file(L"velkaris.cfg.bak")) == written) << "the file the update replaced";
+            }
         };
         {
             DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
             ASSERT_TRUE(installer.started());
             expect_played(installer, installed(directory, c.kind) + close_installer());
         }
-        expect_kind_written();
+        expect_kind_written(false);
 
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
@@ -472,7 +507,7 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
         if (c.kind.type == INSTALL_SERVER)
             update.push_back(owned_box(firebird_question, yes_no, IDNO));
         expect_played(installer, update);
-        expect_kind_written();
+        expect_kind_written(true);
 
         expect_played(installer, removal(c.database_answers, removal_done) + close_installer());
         EXPECT_FALSE(exists(directory));
@@ -921,7 +956,8 @@ TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftC
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content) << "left as it was";
         }
         expect_nothing_cut(INSTALL_CLIENT, unwritten);
-        EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "no probe or partial file left";
+        EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT, row.update))
+            << "no probe or partial file left";
         EXPECT_TRUE(key_exists(record_key)) << "the record is written all the same";
         EXPECT_TRUE(exists(desktop_link()));
     }
@@ -966,7 +1002,7 @@ TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt
     // With room again the update writes the company database in full.
     ASSERT_TRUE(DeleteFileW(taken_file().c_str()));
     expect_played(installer, installed(directory, server_kind, true) + close_installer());
-    expect_installed(INSTALL_SERVER);
+    expect_installed(INSTALL_SERVER, true);
 }
 
 // An update on a full disk: the temporary files cannot be written, so every

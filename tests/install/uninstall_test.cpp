@@ -139,7 +139,9 @@ TEST_F(Uninstall, NothingHappensWhenNothingIsInstalledOrTheAnswerIsNo)
 
 TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
 {
-    install_files(server_files + installed_files(INSTALL_TEST) + run_time_files);
+    // velkaris.cfg.bak: what an update kept of the velkaris.cfg it replaced.
+    install_files(server_files + installed_files(INSTALL_TEST) + run_time_files +
+                  std::vector<std::wstring>{L"velkaris.cfg.bak"});
     recorder.script({IDYES, IDYES, IDYES});
     run_uninstall(dialog);
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, database_confirmation, removal_done}));
