@@ -28,10 +28,12 @@ namespace {
 
 constexpr size_t server_field_capacity = 256; // wide characters, zero included
 
-bool confirmed(const FlowDialog& dialog)
+// The update question only for the recorded directory: any other is an
+// installation beside the one that stays there.
+bool confirmed(const FlowDialog& dialog, bool update)
 {
     wchar_t question[300];
-    if (installer_state.installed)
+    if (update)
         format_text(question, L"Aplikacja \"%ls\" jest już zainstalowana na tym komputerze.\nDokonać aktualizacji ?",
                     product_name);
     else
@@ -151,6 +153,20 @@ bool everything_fits(FlowDialog& dialog, const wchar_t* directory, const ServerF
     return false;
 }
 
+// An installation into another directory moves nothing there, the company
+// database least of all, and the record then names the new directory only,
+// so the user hears of the installation left behind before anything is
+// written.
+bool leaving_installation_accepted(const FlowDialog& dialog)
+{
+    wchar_t question[install_dir_capacity + 200];
+    format_text(question,
+                L"Aplikacja jest już zainstalowana w katalogu: %ls\nInstalacja w innym katalogu nie przeniesie "
+                L"danych firmy.\nKontynuować ?",
+                installer_state.install_dir);
+    return dialog.ask(question);
+}
+
 // Creates a missing program directory, or has the user accept an existing one.
 bool directory_ready(const FlowDialog& dialog, const wchar_t* directory)
 {
@@ -262,7 +278,9 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
         return;
     }
     installer_state.install_type = request.type;
-    if (!confirmed(dialog))
+    const bool update =
+        installer_state.installed && same_directory(request.directory.c_str(), installer_state.install_dir);
+    if (!confirmed(dialog, update))
         return;
 
     // The field becomes install_dir only once nothing can refuse the run: a
@@ -274,6 +292,8 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
     if (installer_state.install_type == INSTALL_CLIENT && !read_server_fields(dialog, request, server))
         return;
     if (!everything_fits(dialog, directory, server))
+        return;
+    if (installer_state.installed && !update && !leaving_installation_accepted(dialog))
         return;
     ProgramFolders folders; // no link is put in their place until the last write
     if (!folders.hold_for_install(owner, directory, installer_state.install_type, false) ||

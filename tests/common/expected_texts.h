@@ -53,5 +53,12 @@ inline std::wstring files_left(const std::wstring& names)
 {
     return removal_incomplete + L"\n\nNie można usunąć plików:\n" + names;
 }
+// The question before an installation into another directory than the
+// installed one, named.
+inline std::wstring installed_elsewhere(const std::wstring& directory)
+{
+    return L"Aplikacja jest już zainstalowana w katalogu: " + directory +
+           L"\nInstalacja w innym katalogu nie przeniesie danych firmy.\nKontynuować ?";
+}
 
 } // namespace expected_texts

@@ -367,6 +367,61 @@ TEST_F(InstallProcess, AnUpdateKeepsTheSettingsTheApplicationStoredInACopy)
     EXPECT_FALSE(exists(directory));
 }
 
+// With an installation recorded, only its own directory is updated, however
+// its separators are typed; another directory makes the run an installation
+// beside it, asked as one, and the user hears of the installation left
+// behind before anything is written. No leaves both directories, the record
+// and the links as they were; Yes installs into the other directory, which
+// the record then names, and leaves the first installation whole.
+TEST_F(InstallProcess, AnotherDirectoryTypedOverAnInstallationIsAnInstallationBesideIt)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installed(directory, client_kind) + close_installer());
+    }
+    const std::wstring existing = as_typed(scratch + L"\\INNY"), fresh = as_typed(scratch + L"\\NOWY");
+    ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
+    write_text(existing + L"\\notatki.txt", "notatki");
+    std::wstring forward = directory;
+    std::replace(forward.begin(), forward.end(), L'\\', L'/');
+    const struct {
+        const char* typed_as;
+        std::wstring typed;
+        bool update;
+    } rows[] = {
+        {"the recorded directory with a trailing separator", directory + L"\\", true},
+        {"the recorded directory with forward slashes", forward, true},
+        {"an existing directory", existing, false},
+        {"a new directory", fresh, false},
+    };
+    Scenario steps{tick(IDC_LICENCE_ACCEPTED)};
+    for (const auto& row : rows) {
+        steps = steps + Scenario{type(IDC_INSTALL_DIR, row.typed), press(IDC_INSTALL_BUTTON)};
+        if (row.update)
+            steps.push_back(owned_box(update_question, yes_no, IDNO));
+        else
+            steps = steps + Scenario{owned_box(install_question, yes_no, IDYES),
+                                     owned_box(installed_elsewhere(directory), yes_no, IDNO)};
+        steps.push_back(expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"));
+    }
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, steps);
+    expect_installed(INSTALL_CLIENT);
+    EXPECT_EQ(directory_tree(existing), std::set<std::wstring>{L"notatki.txt"});
+    EXPECT_FALSE(exists(fresh));
+
+    expect_played(installer, Scenario{type(IDC_INSTALL_DIR, fresh), press(IDC_INSTALL_BUTTON),
+                                      owned_box(install_question, yes_no, IDYES),
+                                      owned_box(installed_elsewhere(directory), yes_no, IDYES),
+                                      owned_box(success_both, {IDOK}, IDOK),
+                                      expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                                 close_installer());
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "the first installation stays whole";
+    directory = fresh;
+    expect_installed(INSTALL_CLIENT);
+}
+
 // ---- Runs ended or stopped part-way through a large file -------------------
 
 // A file of the installer variant whose rows have their release lengths.
@@ -706,7 +761,9 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
 
 // A refused run leaves the program directory as it was: the removal that
 // follows takes the recorded installation and touches nothing of a directory
-// that was only typed into the field, such as a Firebird server's own.
+// that was only typed into the field, such as a Firebird server's own. A
+// directory other than the recorded one makes the run an installation
+// beside it, with the install question.
 TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
 {
     const std::wstring decoy = as_typed(scratch + L"\\FIREBIRD_2_5");
@@ -714,47 +771,55 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
                                                    L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
     const std::wstring overlong = L"C:\\" + std::wstring(490, L'D');
     const auto refused = [](std::wstring text) { return owned_box(std::move(text), {IDOK}, IDOK); };
+    const auto leave_installed = [this](int answer) {
+        return owned_box(installed_elsewhere(directory), yes_no, answer);
+    };
     const struct {
         const char* refusal;
-        Scenario fields; // what is typed or chosen before the install button
-        Step answer;     // the box that refuses the run
+        Scenario fields;  // what is typed or chosen before the install button
+        Scenario answers; // the boxes after the confirmation, the last refusing the run
+        bool update = false; // the recorded directory stays in the field
     } rows[] = {
         {"an existing directory declined", {type(IDC_INSTALL_DIR, decoy)},
-         owned_box(existing_directory_question, yes_no, IDNO)},
+         {leave_installed(IDYES), owned_box(existing_directory_question, yes_no, IDNO)}},
+        {"the installation left behind declined", {type(IDC_INSTALL_DIR, decoy)},
+         {leave_installed(IDNO)}},
+        {"an empty server name, in an update", {type(IDC_SERVER_NAME, L"")},
+         {refused(L"Nie wypełniona: nazwa Serwera ...")}, true},
         {"an empty server name", {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"")},
-         refused(L"Nie wypełniona: nazwa Serwera ...")},
+         {refused(L"Nie wypełniona: nazwa Serwera ...")}},
         {"an empty server directory", {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_DIR, L"")},
-         refused(L"Nie wypełniona: nazwa Katalogu na Serwerze ...")},
+         {refused(L"Nie wypełniona: nazwa Katalogu na Serwerze ...")}},
         {"a server name with no room for its colon",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, std::wstring(255, L'S'))},
-         refused(L"Nazwa Serwera jest zbyt długa ...")},
+         {refused(L"Nazwa Serwera jest zbyt długa ...")}},
         {"server texts too long for velkaris.cfg",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY"),
           type(IDC_SERVER_DIR, std::wstring(255, L'D'))},
-         refused(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...")},
+         {refused(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...")}},
         {"a server directory longer than its field",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"srv"), type(IDC_SERVER_DIR, std::wstring(270, L'D'))},
-         refused(L"Nazwa Katalogu na Serwerze jest zbyt długa ...")},
+         {refused(L"Nazwa Katalogu na Serwerze jest zbyt długa ...")}},
         // Letters code page 1250 lacks: never replaced by another or by "?".
         {"a server name the code page cannot carry",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"serwer-Жółw")},
-         refused(L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...")},
+         {refused(L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...")}},
         {"a server directory the code page cannot carry",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_DIR, L"D:\\Kadry Жółw")},
-         refused(L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...")},
+         {refused(L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...")}},
         {"a program directory the code page cannot carry",
          {select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, decoy + L"\\KADRY ЖÓŁW")},
-         refused(L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...")},
+         {refused(L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...")}},
         {"a program directory too long", {type(IDC_INSTALL_DIR, overlong)},
-         refused(L"Nazwa Katalogu programu jest zbyt długa ...")},
+         {refused(L"Nazwa Katalogu programu jest zbyt długa ...")}},
         {"an empty program directory", {type(IDC_INSTALL_DIR, L"")},
-         refused(L"Nie wypełniona: nazwa Katalogu programu ...")},
+         {refused(L"Nie wypełniona: nazwa Katalogu programu ...")}},
         {"a program directory that is not a full path", {type(IDC_INSTALL_DIR, L".")},
-         refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")},
+         {refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")}},
         {"a name ending in a space", {type(IDC_INSTALL_DIR, decoy + L" ")},
-         refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")},
+         {refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")}},
         {"a directory that cannot be made", {type(IDC_INSTALL_DIR, decoy + L"\\NIE MA\\PROGRAM")},
-         refused(L"Nie można utworzyć katalogu: " + decoy + L"\\NIE MA\\PROGRAM ...")},
+         {leave_installed(IDYES), refused(L"Nie można utworzyć katalogu: " + decoy + L"\\NIE MA\\PROGRAM ...")}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.refusal);
@@ -769,8 +834,10 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
         expect_played(installer, installed(directory, client_kind) + row.fields +
-                                     Scenario{press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
-                                              row.answer, expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
+                                     Scenario{press(IDC_INSTALL_BUTTON),
+                                              owned_box(row.update ? update_question : install_question, yes_no,
+                                                        IDYES)} +
+                                     row.answers + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
         expect_installed(INSTALL_CLIENT);
 
         expect_played(installer, removal({}, removal_done) + close_installer());
