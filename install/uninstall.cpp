@@ -130,6 +130,19 @@ bool refuse_unsafe_directory(const FlowDialog& dialog)
 
 } // namespace
 
+bool removable_files_present()
+{
+    for (const auto& list : {std::span<const wchar_t* const>(files_before_database),
+                             std::span<const wchar_t* const>(&company_database, 1),
+                             std::span<const wchar_t* const>(files_after_database)})
+        for (const wchar_t* file : list) {
+            wchar_t path[derived_path_capacity];
+            if (program_path(path, file) && path_exists(path))
+                return true;
+        }
+    return false;
+}
+
 void run_uninstall(FlowDialog& dialog)
 {
     if (!installer_state.installed)

@@ -12,3 +12,8 @@ class FlowDialog;
 // with a warning and without touching anything, an install_dir that is
 // empty, not a full path, or too long for its paths.
 void run_uninstall(FlowDialog& dialog);
+
+// Whether install_dir holds one of the files whose deletion removal counts
+// (velkaris.exe and the other installed files, firma.fdb), a file or a
+// directory of that name.
+bool removable_files_present();
