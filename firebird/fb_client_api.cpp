@@ -87,11 +87,12 @@ void bind_entry(HMODULE module, const char* name, Entry& entry, const char*& fir
 
 } // namespace
 
-HMODULE fb_load_client(const wchar_t* instance_dir)
+HMODULE fb_load_client(const wchar_t* instance_dir, int report)
 {
     const HMODULE module = load_fitting_client(instance_dir);
     if (!module) {
-        message_box_w(nullptr, L"Nie można załadować biblioteki FBCLIENT.DLL", L"UWAGA", unowned_warning_style);
+        if (report)
+            message_box_w(nullptr, L"Nie można załadować biblioteki FBCLIENT.DLL", L"UWAGA", unowned_warning_style);
         return nullptr;
     }
 
@@ -102,7 +103,8 @@ HMODULE fb_load_client(const wchar_t* instance_dir)
     if (!first_missing)
         return module;
 
-    message_box_a(nullptr, missing_entry_text, first_missing, unowned_warning_style);
+    if (report)
+        message_box_a(nullptr, missing_entry_text, first_missing, unowned_warning_style);
     FreeLibrary(module);
     return nullptr;
 }

@@ -119,11 +119,12 @@ extern FbClientApi fb_client_api;
 // Returns the module handle; the caller owns it (keeps it in
 // installer_state.fb_client for the rest of the run and releases it with
 // FreeLibrary). Every entry of fb_client_api is then bound.
-// Returns null after one box (no owner, unowned_warning_style):
+// Returns null, after one box (no owner, unowned_warning_style) when
+// `report` is non-zero:
 // - no candidate fits, or the one that fits does not load:
 //   "Nie można załadować biblioteki FBCLIENT.DLL", caption "UWAGA"; the table
 //   is not touched;
 // - a library lacking an entry: "Nie można znaleźć funkcji Firebird client"
 //   (ANSI), captioned with the first missing name in table order; the entries
 //   from that one on are null and the library has been released.
-HMODULE fb_load_client(const wchar_t* instance_dir);
+HMODULE fb_load_client(const wchar_t* instance_dir, int report);

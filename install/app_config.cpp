@@ -9,6 +9,7 @@
 #include "payload/output_file.h"
 #include "support/installer_state.h"
 #include "support/my_array.h"
+#include "support/path_exists.h"
 #include "support/scoped.h"
 #include "support/text.h"
 
@@ -75,6 +76,18 @@ int wide_text(const AppConfigRecord& record, size_t from, int length, wchar_t* o
         return 0;
     std::wcscpy(out, text);
     return 1;
+}
+
+// The fresh record would throw away what the application stored in the old
+// file, so the old file is first kept whole in velkaris.cfg.bak, in place of
+// an older copy. 0 when there is an old file and no copy of it could be
+// made: it is then not replaced either.
+int keep_previous_settings(const wchar_t* path)
+{
+    if (!path_exists(path))
+        return 1;
+    wchar_t backup[derived_path_capacity];
+    return program_path(backup, app_config_backup_file) && copy_to_file(path, backup);
 }
 
 } // namespace
@@ -153,9 +166,11 @@ int write_app_config(const wchar_t* server_name, const wchar_t* server_directory
     AppConfigRecord record;
     if (!build_app_config(record, installer_state.install_dir, server_name, server_directory))
         return 0;
+    wchar_t path[derived_path_capacity];
+    if (!program_path(path, app_config_file) || !keep_previous_settings(path))
+        return 0;
     MyArray bytes;
     bytes.element_size = sizeof record;
     my_append(bytes, &record, 1);
-    wchar_t path[derived_path_capacity];
-    return program_path(path, app_config_file) && write_array_to_file(bytes, path);
+    return write_array_to_file(bytes, path);
 }

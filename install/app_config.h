@@ -1,6 +1,7 @@
 // velkaris.cfg: the application's settings, one 4096-byte record with no
 // header, texts in the ANSI code page. The installer writes a freshly
-// defaulted record with the connection to the Firebird server.
+// defaulted record with the connection to the Firebird server, keeping the
+// file it replaces as velkaris.cfg.bak.
 #pragma once
 
 #include <cstddef>
@@ -52,8 +53,10 @@ struct AppConfigConnection {
 int read_app_config_connection(const wchar_t* path, AppConfigConnection& connection);
 
 // Writes velkaris.cfg into install_dir for the server and client kinds (the
-// test kind gets none), replacing an existing file. Shows nothing: a record
-// that does not fit or a file that cannot be written leaves no file behind
-// it and does not stop the installation. 0 when the file was due and could
-// not be written, else 1.
+// test kind gets none), replacing an existing file, which is first copied
+// whole to velkaris.cfg.bak (an older copy is replaced); an existing file
+// that cannot be copied is not replaced. Shows nothing: a record that does
+// not fit or a file that cannot be written leaves no file behind it and
+// does not stop the installation. 0 when the file was due and could not be
+// written, else 1.
 int write_app_config(const wchar_t* server_name, const wchar_t* server_directory);

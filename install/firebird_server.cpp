@@ -44,6 +44,18 @@ int write_function_library(const wchar_t* instance, const PayloadItem& row, MyAr
            write_array_to_file(library, path);
 }
 
+// Creates ADMINISTRATOR, found missing; 0 after the step's message.
+int add_administrator(HWND owner)
+{
+    ServerUser administrator{};
+    wcscpy(administrator.user_name, L"ADMINISTRATOR");
+    if (!fb_add_user(administrator)) {
+        show_warning(owner, L"Nie można dodać użytkownika serwera: ADMINISTRATOR ...");
+        return 0;
+    }
+    return 1;
+}
+
 // Makes sure that ADMINISTRATOR exists; 0 after the step's message.
 int ensure_administrator(HWND owner, WaitNotice& notice)
 {
@@ -66,16 +78,47 @@ int ensure_administrator(HWND owner, WaitNotice& notice)
         show_warning(owner, L"Nie można odczytać użytkownika serwera: ADMINISTRATOR ...");
         return 0;
     }
-    if (my_count(users) != 0)
-        return 1;
+    return my_count(users) != 0 || add_administrator(owner);
+}
 
-    ServerUser administrator{};
-    wcscpy(administrator.user_name, L"ADMINISTRATOR");
-    if (!fb_add_user(administrator)) {
-        show_warning(owner, L"Nie można dodać użytkownika serwera: ADMINISTRATOR ...");
-        return 0;
+// Once ADMINISTRATOR is there the library is not needed again in this run;
+// after any failure it stays loaded for another installation.
+void release_client()
+{
+    FreeLibrary(installer_state.fb_client);
+    installer_state.fb_client = nullptr;
+}
+
+// A server already installed may be one that an earlier run of ours put
+// there and could not finish (its client library would not load, or its
+// server did not answer yet), and only ADMINISTRATOR lets the application
+// log in. So it is looked up quietly with our SYSDBA password: a server that
+// cannot be reached, or that refuses that password (not ours, then), is
+// left alone without a word; ours gets a missing ADMINISTRATOR and the
+// step's own messages. An existing user is never changed.
+void finish_installed_server(HWND owner, WaitNotice& notice)
+{
+    wchar_t instance[instance_dir_capacity];
+    if (!read_firebird_instance(0, instance))
+        return;
+    if (!installer_state.fb_client)
+        installer_state.fb_client = fb_load_client(instance, 0);
+    if (!installer_state.fb_client)
+        return;
+    notice.show(owner, L"Próba połączenia z serwerem Firebird ...");
+    MyArray users;
+    const int found = fb_find_users(users, 0);
+    notice.close();
+    if (!found)
+        return;
+    if (my_count(users) != 0) {
+        release_client();
+        return;
     }
-    return 1;
+    if (!add_administrator(owner))
+        return;
+    release_client();
+    show_information(owner, L"Instalacja serwera Firebird zakończona ...");
 }
 
 } // namespace
@@ -115,6 +158,7 @@ void install_firebird_server(HWND owner, WaitNotice& notice)
         show_information(owner, L"UWAGA:\n\nSerwer Firebird SQL jest już zainstalowany na tym komputerze ...\n\n"
                                 L"Aby zainstalować go ponownie należy odinstalować istniejącą wersję.\n"
                                 L"Tymczasem nasz program kadrowo-płacowy będzie używał istniejącej wersji serwera Firebird.");
+        finish_installed_server(owner, notice);
         return;
     }
     if (!ask_yes_no(owner, L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym "
@@ -140,16 +184,14 @@ void install_firebird_server(HWND owner, WaitNotice& notice)
     my_free(library);
 
     if (!installer_state.fb_client)
-        installer_state.fb_client = fb_load_client(instance);
+        installer_state.fb_client = fb_load_client(instance, 1);
     if (!installer_state.fb_client) {
         show_warning(owner, L"Nie można uruchomić klienta serwera Firebird ...");
         return;
     }
     if (!ensure_administrator(owner, notice))
-        return; // the library stays loaded for another installation in this run
-
-    FreeLibrary(installer_state.fb_client);
-    installer_state.fb_client = nullptr;
+        return;
+    release_client();
     if (library_written) {
         show_information(owner, L"Instalacja serwera Firebird zakończona ...");
         return;

@@ -8,11 +8,13 @@
 
 class WaitNotice;
 
-// The whole step; does nothing unless the kind is the server kind, and
-// leaves an already installed server alone. Every box is owned by `owner`;
-// `notice` tells the user what happens while the server is contacted. Every
-// stop has told the user why; nothing of the application's installation is
-// undone.
+// The whole step; does nothing unless the kind is the server kind. Of an
+// already installed server it only gives a missing ADMINISTRATOR, and that
+// only when the server answers to the build's SYSDBA password; otherwise it
+// says no more than that the server is there. Every box is owned by
+// `owner`; `notice` tells the user what happens while the server is
+// contacted. Every stop has told the user why; nothing of the application's
+// installation is undone.
 void install_firebird_server(HWND owner, WaitNotice& notice);
 
 // Writes the server's setup program (64-bit or 32-bit) into a directory made

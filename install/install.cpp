@@ -7,13 +7,13 @@
 #include <string>
 
 #include "install/app_config.h"
+#include "install/file_list.h"
 #include "install/firebird_server.h"
 #include "install/flow_dialog.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
 #include "install/program_folders.h"
 #include "install/shortcuts.h"
-#include "install/unwritten_files.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "product.h"
@@ -28,10 +28,12 @@ namespace {
 
 constexpr size_t server_field_capacity = 256; // wide characters, zero included
 
-bool confirmed(const FlowDialog& dialog)
+// The update question only for the recorded directory: any other is an
+// installation beside the one that stays there.
+bool confirmed(const FlowDialog& dialog, bool update)
 {
     wchar_t question[300];
-    if (installer_state.installed)
+    if (update)
         format_text(question, L"Aplikacja \"%ls\" jest już zainstalowana na tym komputerze.\nDokonać aktualizacji ?",
                     product_name);
     else
@@ -151,6 +153,20 @@ bool everything_fits(FlowDialog& dialog, const wchar_t* directory, const ServerF
     return false;
 }
 
+// An installation into another directory moves nothing there, the company
+// database least of all, and the record then names the new directory only,
+// so the user hears of the installation left behind before anything is
+// written.
+bool leaving_installation_accepted(const FlowDialog& dialog)
+{
+    wchar_t question[install_dir_capacity + 200];
+    format_text(question,
+                L"Aplikacja jest już zainstalowana w katalogu: %ls\nInstalacja w innym katalogu nie przeniesie "
+                L"danych firmy.\nKontynuować ?",
+                installer_state.install_dir);
+    return dialog.ask(question);
+}
+
 // Creates a missing program directory, or has the user accept an existing one.
 bool directory_ready(const FlowDialog& dialog, const wchar_t* directory)
 {
@@ -171,7 +187,7 @@ bool directory_ready(const FlowDialog& dialog, const wchar_t* directory)
 
 // 0 when a resource could not be written out; the user has been told.
 // Files that could not be written are noted and the run goes on.
-int write_payload(HWND owner, UnwrittenFiles& unwritten)
+int write_payload(HWND owner, FileList& unwritten)
 {
     for (const PayloadItem& item : payload_catalogue) {
         if (!payload_taken_by(item, installer_state.install_type))
@@ -188,7 +204,7 @@ int write_payload(HWND owner, UnwrittenFiles& unwritten)
         if (!extracted)
             return 0;
         if (extracted == extract_not_written)
-            note_unwritten(unwritten, name);
+            note_file(unwritten, name);
     }
     return 1;
 }
@@ -223,20 +239,20 @@ LinkResults create_links(const FlowDialog& dialog)
 
 // The closing message: success, or the files that could not be written,
 // followed by where the links are.
-void report_outcome(HWND owner, const LinkResults& links, const UnwrittenFiles& unwritten)
+void report_outcome(HWND owner, const LinkResults& links, const FileList& unwritten)
 {
     constexpr const wchar_t* note =
         L"\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym programem co instalacji.";
-    wchar_t failures[unwritten_list_capacity + 64];
-    describe_unwritten(unwritten, failures);
+    wchar_t failures[file_list_capacity + 64];
+    describe_files(unwritten, L"Nie można zapisać plików:", failures);
     if (!failures[0] && !links.desktop && !links.group)
         return;
-    wchar_t head[unwritten_list_capacity + 128];
+    wchar_t head[file_list_capacity + 128];
     if (failures[0])
         format_text(head, L"Instalacja zakończona z błędami ...\n\n%ls", failures);
     else
         format_text(head, L"Instalacja zakończona pomyślnie ...");
-    wchar_t text[unwritten_list_capacity + 512];
+    wchar_t text[file_list_capacity + 512];
     if (links.desktop && links.group)
         format_text(text,
                     L"%ls\n\nSkrót do programu został umieszczony na Pulpicie\n"
@@ -262,7 +278,9 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
         return;
     }
     installer_state.install_type = request.type;
-    if (!confirmed(dialog))
+    const bool update =
+        installer_state.installed && same_directory(request.directory.c_str(), installer_state.install_dir);
+    if (!confirmed(dialog, update))
         return;
 
     // The field becomes install_dir only once nothing can refuse the run: a
@@ -275,6 +293,8 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
         return;
     if (!everything_fits(dialog, directory, server))
         return;
+    if (installer_state.installed && !update && !leaving_installation_accepted(dialog))
+        return;
     ProgramFolders folders; // no link is put in their place until the last write
     if (!folders.hold_for_install(owner, directory, installer_state.install_type, false) ||
         !directory_ready(dialog, directory) ||
@@ -282,12 +302,12 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
         return;
     wcscpy(installer_state.install_dir, directory); // program_paths_fit has held it to install_dir_capacity
 
-    UnwrittenFiles unwritten;
+    FileList unwritten;
     if (!write_payload(owner, unwritten))
         return;
     const LinkResults links = create_links(dialog);
     if (!write_app_config(server.name.c_str(), server.directory.c_str()))
-        note_unwritten(unwritten, app_config_file);
+        note_file(unwritten, app_config_file);
     write_install_record(installer_state.install_dir);
 
     installer_state.installed = 1;

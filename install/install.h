@@ -18,10 +18,12 @@ struct InstallRequest {
     bool licence_accepted = false;
 };
 
-// Checks the licence acceptance and the fields, asks for confirmation,
-// creates the program directory and group, writes the payload of the chosen
-// kind, the links, velkaris.cfg and the registry record, shows the installed
-// state and reports; the server kind then goes on to the Firebird server
+// Checks the licence acceptance and the fields, asks for confirmation (an
+// update only of the recorded directory: another one typed is an
+// installation beside it, which the user accepts before anything is
+// written), creates the program directory and group, writes the payload of
+// the chosen kind, the links, velkaris.cfg and the registry record, shows
+// the installed state and reports; the server kind then goes on to the Firebird server
 // setup, which tells the user through `notice` what happens while it
 // contacts the server. Every stop has told the user why (a declined question
 // needs no message); nothing already written is rolled back.

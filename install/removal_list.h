@@ -21,7 +21,7 @@ inline constexpr const wchar_t* files_after_database[] = {
     L"place.chm", L"firebird.msg", L"intl\\fbintl.dll", L"intl\\fbintl.conf", L"udf\\kr_udf.dll",
 };
 inline constexpr const wchar_t* files_always_deleted[] = {
-    L"lux_enter.lck", L"v_enter.lck", app_config_file, L"lumora.cfg",
+    L"lux_enter.lck", L"v_enter.lck", app_config_file, app_config_backup_file, L"lumora.cfg",
 };
 
 namespace removal_detail {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <span>
 
+#include "install/file_list.h"
 #include "install/flow_dialog.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
@@ -24,40 +25,43 @@
 
 namespace {
 
-// Deletes a listed file that is there; 0 only when it stays. Nothing is
+// Deletes a listed file that is there; one that stays is noted. Nothing is
 // deleted through a folder that is a link.
-int delete_if_present(const ProgramFolders& folders, const wchar_t* relative)
+void delete_if_present(const ProgramFolders& folders, const wchar_t* relative, FileList& remaining)
 {
     wchar_t path[derived_path_capacity];
     if (!program_path(path, relative) || !path_exists(path))
-        return 1;
-    return folders.holds(relative) && DeleteFileW(path) ? 1 : 0;
+        return;
+    if (!folders.holds(relative) || !DeleteFileW(path))
+        note_file(remaining, relative);
 }
 
-struct DatabaseOutcome {
-    int deleted_or_kept_as_asked; // 0 when a wanted deletion failed
-    int remove_directory;
-};
-
-DatabaseOutcome remove_company_database(HWND owner, const ProgramFolders& folders)
+// Deletes the company database only after two Yes answers; a wanted deletion
+// that fails is noted. 0 when the program directory is to stay even if it
+// ends empty.
+int remove_company_database(HWND owner, const ProgramFolders& folders, FileList& remaining)
 {
     wchar_t path[derived_path_capacity];
     if (!program_path(path, company_database) || !path_exists(path))
-        return {1, 1};
-    if (!folders.holds(company_database))
-        return {0, 0};
+        return 1;
+    if (!folders.holds(company_database)) {
+        note_file(remaining, company_database);
+        return 0;
+    }
     const UINT question = MB_ICONQUESTION | MB_YESNO;
     if (message_box_w(owner,
                       L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane "
                       L"kadrowo-płacowe Twojej firmy.\nUsunąć ten plik ?",
                       L"UWAGA !!!", question) != IDYES)
-        return {1, 1};
+        return 1;
     if (message_box_w(owner, L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?", L"UWAGA !!!",
                       question) != IDYES)
-        return {1, 0};
-    if (!DeleteFileW(path))
-        return {0, 0};
-    return {1, 1};
+        return 0;
+    if (!DeleteFileW(path)) {
+        note_file(remaining, company_database);
+        return 0;
+    }
+    return 1;
 }
 
 // Temporary files that a run ended part-way left beside the listed files;
@@ -126,6 +130,19 @@ bool refuse_unsafe_directory(const FlowDialog& dialog)
 
 } // namespace
 
+bool removable_files_present()
+{
+    for (const auto& list : {std::span<const wchar_t* const>(files_before_database),
+                             std::span<const wchar_t* const>(&company_database, 1),
+                             std::span<const wchar_t* const>(files_after_database)})
+        for (const wchar_t* file : list) {
+            wchar_t path[derived_path_capacity];
+            if (program_path(path, file) && path_exists(path))
+                return true;
+        }
+    return false;
+}
+
 void run_uninstall(FlowDialog& dialog)
 {
     if (!installer_state.installed)
@@ -142,13 +159,12 @@ void run_uninstall(FlowDialog& dialog)
     WaitCursor wait; // stays up through the database questions
     ProgramFolders folders;
     folders.hold_for_removal(installer_state.install_dir);
-    int success = 1;
+    FileList remaining;
     for (const wchar_t* file : files_before_database)
-        success &= delete_if_present(folders, file);
-    const DatabaseOutcome database = remove_company_database(owner, folders);
-    success &= database.deleted_or_kept_as_asked;
+        delete_if_present(folders, file, remaining);
+    const int remove_program_directory = remove_company_database(owner, folders, remaining);
     for (const wchar_t* file : files_after_database)
-        success &= delete_if_present(folders, file);
+        delete_if_present(folders, file, remaining);
     for (const wchar_t* file : files_always_deleted) {
         wchar_t path[derived_path_capacity];
         if (folders.holds(file) && program_path(path, file))
@@ -157,18 +173,25 @@ void run_uninstall(FlowDialog& dialog)
     delete_leftovers(folders);
     for (const wchar_t* subfolder : program_subfolders)
         remove_directory(folders, subfolder);
-    if (database.remove_directory && folders.release(L""))
+    if (remove_program_directory && folders.release(L""))
         RemoveDirectoryW(installer_state.install_dir);
 
+    // Files that stayed keep the record and the links, so that the next start
+    // still finds the installation and can remove it once they are free.
+    if (remaining.count) {
+        wait.restore();
+        wchar_t list[file_list_capacity + 64];
+        describe_files(remaining, L"Nie można usunąć plików:", list);
+        wchar_t text[file_list_capacity + 128];
+        format_text(text, L"Nie udało się usunąć wszystkich plików programu ...\n\n%ls", list);
+        dialog.warn(text);
+        return;
+    }
     delete_install_record();
     remove_links();
     wait.restore();
 
     installer_state.installed = 0;
     dialog.show_installed(false);
-
-    if (success)
-        dialog.inform(L"Deinstalacja zakończona pomyślnie ...");
-    else
-        dialog.warn(L"Nie udało się usunąć wszystkich plików programu ...");
+    dialog.inform(L"Deinstalacja zakończona pomyślnie ...");
 }

@@ -4,9 +4,16 @@
 class FlowDialog;
 
 // Deletes the installed files from install_dir (asking twice before the
-// company database firma.fdb), the registry record, the links and the
-// program group, then shows the not-installed state and says in one message
-// whether every file went. Does nothing when nothing is installed. Refuses,
+// company database firma.fdb), then the registry record, the links and the
+// program group, and shows the not-installed state. When a listed file
+// stays (held open, say), the record, the links and the installed state
+// stay too, so that removal can be tried again, and the closing warning
+// names the files. Does nothing when nothing is installed. Refuses,
 // with a warning and without touching anything, an install_dir that is
 // empty, not a full path, or too long for its paths.
 void run_uninstall(FlowDialog& dialog);
+
+// Whether install_dir holds one of the files whose deletion removal counts
+// (velkaris.exe and the other installed files, firma.fdb), a file or a
+// directory of that name.
+bool removable_files_present();

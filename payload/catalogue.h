@@ -135,8 +135,10 @@ consteval const PayloadItem& payload_row(std::string_view resource)
 }
 
 // The file the installer writes beside the payload: the application's
-// settings, made from the dialog's fields, never carried.
+// settings, made from the dialog's fields, never carried; and the copy of
+// the one it replaces, in which the settings the application stored survive.
 inline constexpr const wchar_t* app_config_file = L"velkaris.cfg";
+inline constexpr const wchar_t* app_config_backup_file = L"velkaris.cfg.bak";
 
 // The row the Firebird server setup takes for one server bitness that
 // carries `flag` (PAYLOAD_SETUP_PROGRAM or PAYLOAD_SERVER_LIBRARY).

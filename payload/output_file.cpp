@@ -1,6 +1,7 @@
 #include "payload/output_file.h"
 
 #include "payload/staged_file.h"
+#include "support/scoped.h"
 
 int write_array_to_file(const MyArray& array, const wchar_t* path)
 {
@@ -10,4 +11,25 @@ int write_array_to_file(const MyArray& array, const wchar_t* path)
     if (array.byte_size && (!array.items || !file.write(array.items, array.byte_size)))
         return 0;
     return file.replace_target();
+}
+
+int copy_to_file(const wchar_t* source, const wchar_t* path)
+{
+    ScopedFile from(CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!from)
+        return 0;
+    StagedFile file;
+    if (!file.open(path))
+        return 0;
+    char buffer[4096];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(from.get(), buffer, sizeof buffer, &read, nullptr))
+            return 0;
+        if (read == 0)
+            return file.replace_target();
+        if (!file.write(buffer, read))
+            return 0;
+    }
 }

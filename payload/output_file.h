@@ -1,5 +1,6 @@
-// Writing an array whole to a file. A target that cannot be written is not
-// reported to the user: the writer returns 0 and the caller goes on.
+// Writing an array, or a copy of another file, whole to a file. A target
+// that cannot be written is not reported to the user: the writer returns 0
+// and the caller goes on.
 #pragma once
 
 #include "support/my_array.h"
@@ -10,3 +11,9 @@
 // 1 when the file is in place, else 0, with the old file as it was and no
 // temporary file left.
 int write_array_to_file(const MyArray& array, const wchar_t* path);
+
+// Copies the file at `source` (read while others may go on reading and
+// writing it) the same way: whole into a temporary file beside `path`, then
+// over whatever stood there. 1 when the copy is in place, else 0, with the
+// old file as it was and no temporary file left; a directory is no source.
+int copy_to_file(const wchar_t* source, const wchar_t* path);

@@ -5,14 +5,12 @@
 #include <cstring>
 
 #include "install/install_record.h"
-#include "install/program_directory.h"
-#include "payload/catalogue.h"
+#include "install/uninstall.h"
 #include "product.h"
 #include "shell/installer_dialog.h"
 #include "support/format.h"
 #include "support/installer_state.h"
 #include "support/message_box.h"
-#include "support/path_exists.h"
 #include "support/resource_copy.h"
 #include "support/scoped.h"
 
@@ -87,8 +85,7 @@ void detect_previous_installation()
 {
     if (!read_install_record())
         return;
-    wchar_t executable[derived_path_capacity];
-    installer_state.installed = program_path(executable, payload_row("EXE_VELK").file_name_w) && path_exists(executable);
+    installer_state.installed = removable_files_present() ? 1 : 0;
 }
 
 int is_large_work_area(const RECT& area)

@@ -1,5 +1,11 @@
 #include "support/full_path.h"
 
+#include <windows.h>
+
+#include <iterator>
+
+#include "support/path_join.h"
+
 namespace {
 
 bool separator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -12,6 +18,18 @@ int name_length(const wchar_t* text)
     while (text[length] && !separator(text[length]))
         ++length;
     return length;
+}
+
+// `path` as Windows resolves it, without a trailing separator unless it is
+// a drive's root.
+bool resolved(const wchar_t* path, wchar_t (&full)[2 * path_capacity])
+{
+    const DWORD length = GetFullPathNameW(path, DWORD(std::size(full)), full, nullptr);
+    if (length == 0 || length >= std::size(full))
+        return false;
+    if (length > 3 && full[length - 1] == L'\\')
+        full[length - 1] = 0;
+    return true;
 }
 
 } // namespace
@@ -36,6 +54,15 @@ int is_device_path(const wchar_t* path)
 {
     return path && separator(path[0]) && separator(path[1]) && (path[2] == L'?' || path[2] == L'.') &&
                    separator(path[3])
+               ? 1
+               : 0;
+}
+
+int same_directory(const wchar_t* a, const wchar_t* b)
+{
+    wchar_t full_a[2 * path_capacity], full_b[2 * path_capacity];
+    return a && b && resolved(a, full_a) && resolved(b, full_b) &&
+                   CompareStringOrdinal(full_a, -1, full_b, -1, TRUE) == CSTR_EQUAL
                ? 1
                : 0;
 }

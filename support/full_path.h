@@ -1,5 +1,6 @@
 // The one rule by which the program tells a full path from one that Windows
-// would resolve against the current directory or drive.
+// would resolve against the current directory or drive, and whether two
+// paths name the same directory.
 #pragma once
 
 // 1 for a drive and its root ("X:\..." or "X:/...") or a network share
@@ -12,3 +13,10 @@ int is_full_path(const wchar_t* path);
 // either separator), which is_full_path refuses for another reason than a
 // relative path.
 int is_device_path(const wchar_t* path);
+
+// 1 when `a` and `b` name the same directory as Windows resolves and
+// compares them: their full forms (either separator, repeated separators
+// and a trailing one make no difference) equal but for the case of letters,
+// compared ordinally as the file system compares names. 0 otherwise, and
+// when either has no full form.
+int same_directory(const wchar_t* a, const wchar_t* b);

@@ -73,7 +73,7 @@ const std::vector<ExpectedFile>& expected_files(InstallType kind)
     return kind == INSTALL_TEST ? test_files : kind == INSTALL_SERVER ? server_files : client_files;
 }
 
-std::set<std::wstring> expected_tree(InstallType kind)
+std::set<std::wstring> expected_tree(InstallType kind, bool updated)
 {
     std::set<std::wstring> tree;
     for (const ExpectedFile& file : expected_files(kind)) {
@@ -82,8 +82,11 @@ std::set<std::wstring> expected_tree(InstallType kind)
         if (separator != std::wstring::npos)
             tree.insert(file.path.substr(0, separator));
     }
-    if (kind != INSTALL_TEST)
-        tree.insert(L"velkaris.cfg");
+    if (kind == INSTALL_TEST)
+        return tree;
+    tree.insert(L"velkaris.cfg");
+    if (updated)
+        tree.insert(L"velkaris.cfg.bak");
     return tree;
 }
 

@@ -21,8 +21,9 @@ const std::vector<ExpectedFile>& expected_files(InstallType kind);
 
 // Every path the kind leaves in the program directory, as directory_tree
 // lists it: the payload files, their subdirectories and, for the server and
-// client kinds, velkaris.cfg.
-std::set<std::wstring> expected_tree(InstallType kind);
+// client kinds, velkaris.cfg, and after an update over one the copy of it
+// that the update replaced, velkaris.cfg.bak.
+std::set<std::wstring> expected_tree(InstallType kind, bool updated = false);
 
 // The name of the file the installer writes in a target's stead before it
 // puts it in place: `target` with its mark appended.

@@ -48,5 +48,17 @@ inline const std::wstring database_question =
 inline const std::wstring database_confirmation = L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?";
 inline const std::wstring removal_done = L"Deinstalacja zakończona pomyślnie ...";
 inline const std::wstring removal_incomplete = L"Nie udało się usunąć wszystkich plików programu ...";
+// The closing message of a removal that left the named files (one a line).
+inline std::wstring files_left(const std::wstring& names)
+{
+    return removal_incomplete + L"\n\nNie można usunąć plików:\n" + names;
+}
+// The question before an installation into another directory than the
+// installed one, named.
+inline std::wstring installed_elsewhere(const std::wstring& directory)
+{
+    return L"Aplikacja jest już zainstalowana w katalogu: " + directory +
+           L"\nInstalacja w innym katalogu nie przeniesie danych firmy.\nKontynuować ?";
+}
 
 } // namespace expected_texts

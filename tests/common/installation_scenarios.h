@@ -38,7 +38,8 @@ Scenario installation(const std::wstring& directory, const InstallKind& kind, bo
                       const std::wstring& outcome = expected_texts::success_both, bool existing_directory = false);
 
 // "Deinstalacja" with the answers to the company database's two questions,
-// up to the final message and the dialog ready for a new installation.
+// up to the final message and the dialog ready for a new installation, or,
+// after a removal that left files, still offering the update and removal.
 Scenario removal(const std::vector<int>& database_answers, const std::wstring& final_message);
 
 // Closes the installer, which must end with exit code 0.

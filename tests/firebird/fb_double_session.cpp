@@ -22,7 +22,7 @@ std::wstring double_instance(const wchar_t* variant)
 
 FbDoubleSession::FbDoubleSession(const wchar_t* variant)
 {
-    installer_state.fb_client = fb_load_client(double_instance(variant).c_str());
+    installer_state.fb_client = fb_load_client(double_instance(variant).c_str(), 1);
     if (!installer_state.fb_client) {
         ADD_FAILURE() << "the double did not load";
         return;

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "common/disk_view.h"
 #include "common/expected_installation.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
@@ -168,6 +170,37 @@ TEST_F(AppConfig, TheConnectionIsReadBackAsTyped)
     write_text(path, "serwer-kadry:");
     EXPECT_EQ(read_app_config_connection(path.c_str(), connection), 0);
     EXPECT_EQ(read_app_config_connection((scratch + L"\\brak.cfg").c_str(), connection), 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+
+// The velkaris.cfg being replaced is first kept whole in velkaris.cfg.bak,
+// in place of an older copy; one that cannot be kept is not replaced.
+TEST_F(AppConfig, TheFileBeingReplacedIsKeptFirst)
+{
+    const std::wstring scratch = fresh_scratch_directory(L"app-config-kept");
+    wcscpy(installer_state.install_dir, scratch.c_str());
+    const std::wstring config = scratch + L"\\velkaris.cfg", backup = config + L".bak";
+    ASSERT_EQ(build_app_config(record, scratch.c_str(), L"", L""), 1);
+    const std::string fresh(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes);
+
+    write_text(backup, "starsza kopia");
+    EXPECT_EQ(write_app_config(L"", L""), 1);
+    EXPECT_EQ(bytes_of(config), fresh);
+    EXPECT_EQ(bytes_of(backup), "starsza kopia") << "nothing to keep: the older copy stays";
+
+    write_text(config, "ustawienia aplikacji");
+    EXPECT_EQ(write_app_config(L"", L""), 1);
+    EXPECT_EQ(bytes_of(config), fresh);
+    EXPECT_EQ(bytes_of(backup), "ustawienia aplikacji");
+
+    write_text(config, "ustawienia aplikacji");
+    std::filesystem::remove(backup);
+    std::filesystem::create_directory(backup);
+    EXPECT_EQ(write_app_config(L"", L""), 0);
+    EXPECT_EQ(bytes_of(config), "ustawienia aplikacji") << "not replaced without its copy";
+    EXPECT_EQ(directory_tree(scratch), (std::set<std::wstring>{L"velkaris.cfg", L"velkaris.cfg.bak"}))
+        << "no temporary file left";
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -94,10 +95,11 @@ protected:
 
     std::wstring file(const wchar_t* name) const { return directory + L"\\" + name; }
 
-    // The record, the three links and the files of a completed installation.
-    void expect_installed(InstallType kind)
+    // The record, the three links and the files of a completed installation
+    // (or update).
+    void expect_installed(InstallType kind, bool updated = false)
     {
-        EXPECT_EQ(directory_tree(directory), expected_tree(kind));
+        EXPECT_EQ(directory_tree(directory), expected_tree(kind, updated));
         for (const ExpectedFile& expected : expected_files(kind)) {
             const fs::path path = fs::path(directory) / expected.path;
             EXPECT_TRUE(file_bytes(path) == payload_bytes(expected.resource)) << path.string();
@@ -120,13 +122,25 @@ protected:
         EXPECT_EQ(link_view(group_folder() + L"\\Pomoc.lnk"), file(L"place.chm") + L" | " + directory);
     }
 
-    // Record and links gone: what every removal leaves, whatever files stay.
+    // Record and links gone: what every removal leaves that deleted every
+    // listed file, whatever other files stay.
     void expect_removed_from_system()
     {
         EXPECT_FALSE(key_exists(record_key));
         EXPECT_FALSE(exists(desktop_link()));
         EXPECT_FALSE(exists(group_folder() + L"\\Zodov a Zaded.lnk"));
         EXPECT_FALSE(exists(group_folder() + L"\\Pomoc.lnk"));
+    }
+
+    // Record and links as an installation into `directory` left them: what
+    // a removal that left files keeps, so that it can be tried again.
+    void expect_still_recorded()
+    {
+        EXPECT_EQ(value_text(record_key, L"Katalog"), directory);
+        const std::wstring application = file(L"velkaris.exe") + L" | " + directory;
+        EXPECT_EQ(link_view(desktop_link()), application);
+        EXPECT_EQ(link_view(group_folder() + L"\\Zodov a Zaded.lnk"), application);
+        EXPECT_EQ(link_view(group_folder() + L"\\Pomoc.lnk"), file(L"place.chm") + L" | " + directory);
     }
 
     std::wstring scratch, directory;
@@ -320,7 +334,92 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
                                                                  'w', 'e', ' ', 'f', 'i', 'r', 'm', 'y'}));
     EXPECT_TRUE(file_bytes(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
     EXPECT_TRUE(file_bytes(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
-    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER));
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER, true));
+}
+
+// What the application stored in velkaris.cfg survives an update as
+// velkaris.cfg.bak, in place of an older copy, while velkaris.cfg gets the
+// fresh record; removal deletes both.
+TEST_F(InstallProcess, AnUpdateKeepsTheSettingsTheApplicationStoredInACopy)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installed(directory, server_kind) + close_installer());
+    }
+    // Another payer, another rate and another choice, as the application
+    // stores them; an older copy stands beside.
+    std::vector<char> stored = file_bytes(file(L"velkaris.cfg"));
+    ASSERT_EQ(stored.size(), 4096u);
+    for (const auto& [offset, text] : {std::pair<size_t, std::string>{836, "KOWALSKI"}, {1920, "23,00"}})
+        std::copy(text.c_str(), text.c_str() + text.size() + 1, stored.begin() + offset);
+    stored[596] = 7;
+    write_text(file(L"velkaris.cfg"), std::string(stored.begin(), stored.end()));
+    write_text(file(L"velkaris.cfg.bak"), "starsza kopia");
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    expect_played(installer, installed(directory, server_kind, true));
+    EXPECT_TRUE(file_bytes(file(L"velkaris.cfg.bak")) == stored) << "the settings as the application left them";
+    EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) ==
+                expected_configuration("localhost:", "localhost:" + ansi(directory), true));
+    expect_installed(INSTALL_SERVER, true);
+
+    expect_played(installer, removal({IDYES, IDYES}, removal_done) + close_installer());
+    EXPECT_FALSE(exists(directory));
+}
+
+// With an installation recorded, only its own directory is updated, however
+// its separators are typed; another directory makes the run an installation
+// beside it, asked as one, and the user hears of the installation left
+// behind before anything is written. No leaves both directories, the record
+// and the links as they were; Yes installs into the other directory, which
+// the record then names, and leaves the first installation whole.
+TEST_F(InstallProcess, AnotherDirectoryTypedOverAnInstallationIsAnInstallationBesideIt)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installed(directory, client_kind) + close_installer());
+    }
+    const std::wstring existing = as_typed(scratch + L"\\INNY"), fresh = as_typed(scratch + L"\\NOWY");
+    ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
+    write_text(existing + L"\\notatki.txt", "notatki");
+    std::wstring forward = directory;
+    std::replace(forward.begin(), forward.end(), L'\\', L'/');
+    const struct {
+        const char* typed_as;
+        std::wstring typed;
+        bool update;
+    } rows[] = {
+        {"the recorded directory with a trailing separator", directory + L"\\", true},
+        {"the recorded directory with forward slashes", forward, true},
+        {"an existing directory", existing, false},
+        {"a new directory", fresh, false},
+    };
+    Scenario steps{tick(IDC_LICENCE_ACCEPTED)};
+    for (const auto& row : rows) {
+        steps = steps + Scenario{type(IDC_INSTALL_DIR, row.typed), press(IDC_INSTALL_BUTTON)};
+        if (row.update)
+            steps.push_back(owned_box(update_question, yes_no, IDNO));
+        else
+            steps = steps + Scenario{owned_box(install_question, yes_no, IDYES),
+                                     owned_box(installed_elsewhere(directory), yes_no, IDNO)};
+        steps.push_back(expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"));
+    }
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, steps);
+    expect_installed(INSTALL_CLIENT);
+    EXPECT_EQ(directory_tree(existing), std::set<std::wstring>{L"notatki.txt"});
+    EXPECT_FALSE(exists(fresh));
+
+    expect_played(installer, Scenario{type(IDC_INSTALL_DIR, fresh), press(IDC_INSTALL_BUTTON),
+                                      owned_box(install_question, yes_no, IDYES),
+                                      owned_box(installed_elsewhere(directory), yes_no, IDYES),
+                                      owned_box(success_both, {IDOK}, IDOK),
+                                      expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                                 close_installer());
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "the first installation stays whole";
+    directory = fresh;
+    expect_installed(INSTALL_CLIENT);
 }
 
 // ---- Runs ended or stopped part-way through a large file -------------------
@@ -429,21 +528,24 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
         SCOPED_TRACE(c.kind.name);
         TearDown();
         SetUp();
-        const auto expect_kind_written = [&] {
-            expect_installed(c.kind.type);
+        const auto expect_kind_written = [&](bool updated) {
+            expect_installed(c.kind.type, updated);
             if (c.server_prefix.empty()) {
                 EXPECT_FALSE(exists(file(L"velkaris.cfg")));
                 return;
             }
-            EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) ==
-                        expected_configuration(c.server_prefix, c.database_path, true));
+            const std::vector<char> written = expected_configuration(c.server_prefix, c.database_path, true);
+            EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) == written);
+            if (updated) {
+                EXPECT_TRUE(file_bytes(file(L"velkaris.cfg.bak")) == written) << "the file the update replaced";
+            }
         };
         {
             DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
             ASSERT_TRUE(installer.started());
             expect_played(installer, installed(directory, c.kind) + close_installer());
         }
-        expect_kind_written();
+        expect_kind_written(false);
 
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
@@ -460,7 +562,7 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
         if (c.kind.type == INSTALL_SERVER)
             update.push_back(owned_box(firebird_question, yes_no, IDNO));
         expect_played(installer, update);
-        expect_kind_written();
+        expect_kind_written(true);
 
         expect_played(installer, removal(c.database_answers, removal_done) + close_installer());
         EXPECT_FALSE(exists(directory));
@@ -555,7 +657,7 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
         {"first answer No", server_kind, {IDNO}, false, true, true, removal_done},
         {"second answer No", test_kind, {IDYES, IDNO}, false, true, true, removal_done},
         {"deleted", server_kind, {IDYES, IDYES}, false, false, false, removal_done},
-        {"deletion fails", server_kind, {IDYES, IDYES}, true, true, true, removal_incomplete},
+        {"deletion fails", server_kind, {IDYES, IDYES}, true, true, true, files_left(L"firma.fdb")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.row);
@@ -581,26 +683,60 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
         const std::set<std::wstring> left = row.database_kept ? std::set<std::wstring>{L"firma.fdb"}
                                                               : std::set<std::wstring>{};
         EXPECT_EQ(directory_tree(directory), left);
+        if (row.final_message != removal_done) {
+            expect_still_recorded();
+            continue;
+        }
         expect_removed_from_system();
         EXPECT_FALSE(exists(group_folder()));
     }
 }
 
-TEST_F(InstallProcess, AListedFileHeldOpenIsReportedAndTheRestIsRemovedAllTheSame)
+// Listed files held open stay and are named, in the order of the removal;
+// the rest goes all the same, but the record and the links stay, so that
+// the next start offers the removal again, which takes everything once the
+// files are free.
+TEST_F(InstallProcess, ARemovalThatLeftFilesNamesThemAndCanBeTriedAgain)
 {
-    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    ASSERT_TRUE(installer.started());
-    expect_played(installer, installed(directory, server_kind));
-    {
-        ScopedFile held(CreateFileW(file(L"lumora.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(held);
-        expect_played(installer, removal({IDNO}, removal_incomplete));
+    const struct {
+        const char* held;
+        std::vector<std::wstring> files; // held open without sharing
+        std::wstring names;              // as the message lists them
+    } rows[] = {
+        {"the application", {L"velkaris.exe"}, L"velkaris.exe"},
+        {"a file before the company database and one after it", {L"place.chm", L"lumora.dll"},
+         L"lumora.dll\nplace.chm"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.held);
+        TearDown();
+        SetUp();
+        {
+            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+            ASSERT_TRUE(installer.started());
+            expect_played(installer, installed(directory, server_kind));
+            ScopedFile held[2];
+            for (size_t i = 0; i < row.files.size(); ++i) {
+                held[i].reset(CreateFileW(file(row.files[i].c_str()).c_str(), GENERIC_READ, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                ASSERT_TRUE(held[i]);
+            }
+            expect_played(installer, removal({IDNO}, files_left(row.names)) + close_installer());
+        }
+        std::set<std::wstring> left(row.files.begin(), row.files.end());
+        left.insert(L"firma.fdb");
+        EXPECT_EQ(directory_tree(directory), left);
+        expect_still_recorded();
+
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory),
+                                          expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                                     removal({IDYES, IDYES}, removal_done) + close_installer());
+        EXPECT_FALSE(exists(directory));
+        expect_removed_from_system();
+        EXPECT_FALSE(exists(group_folder()));
     }
-    expect_played(installer, close_installer());
-    EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"lumora.dll", L"firma.fdb"}));
-    expect_removed_from_system();
-    EXPECT_FALSE(exists(group_folder()));
 }
 
 // A later run removes the recorded installation, whatever the directory field
@@ -625,7 +761,9 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
 
 // A refused run leaves the program directory as it was: the removal that
 // follows takes the recorded installation and touches nothing of a directory
-// that was only typed into the field, such as a Firebird server's own.
+// that was only typed into the field, such as a Firebird server's own. A
+// directory other than the recorded one makes the run an installation
+// beside it, with the install question.
 TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
 {
     const std::wstring decoy = as_typed(scratch + L"\\FIREBIRD_2_5");
@@ -633,47 +771,55 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
                                                    L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
     const std::wstring overlong = L"C:\\" + std::wstring(490, L'D');
     const auto refused = [](std::wstring text) { return owned_box(std::move(text), {IDOK}, IDOK); };
+    const auto leave_installed = [this](int answer) {
+        return owned_box(installed_elsewhere(directory), yes_no, answer);
+    };
     const struct {
         const char* refusal;
-        Scenario fields; // what is typed or chosen before the install button
-        Step answer;     // the box that refuses the run
+        Scenario fields;  // what is typed or chosen before the install button
+        Scenario answers; // the boxes after the confirmation, the last refusing the run
+        bool update = false; // the recorded directory stays in the field
     } rows[] = {
         {"an existing directory declined", {type(IDC_INSTALL_DIR, decoy)},
-         owned_box(existing_directory_question, yes_no, IDNO)},
+         {leave_installed(IDYES), owned_box(existing_directory_question, yes_no, IDNO)}},
+        {"the installation left behind declined", {type(IDC_INSTALL_DIR, decoy)},
+         {leave_installed(IDNO)}},
+        {"an empty server name, in an update", {type(IDC_SERVER_NAME, L"")},
+         {refused(L"Nie wypełniona: nazwa Serwera ...")}, true},
         {"an empty server name", {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"")},
-         refused(L"Nie wypełniona: nazwa Serwera ...")},
+         {refused(L"Nie wypełniona: nazwa Serwera ...")}},
         {"an empty server directory", {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_DIR, L"")},
-         refused(L"Nie wypełniona: nazwa Katalogu na Serwerze ...")},
+         {refused(L"Nie wypełniona: nazwa Katalogu na Serwerze ...")}},
         {"a server name with no room for its colon",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, std::wstring(255, L'S'))},
-         refused(L"Nazwa Serwera jest zbyt długa ...")},
+         {refused(L"Nazwa Serwera jest zbyt długa ...")}},
         {"server texts too long for velkaris.cfg",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY"),
           type(IDC_SERVER_DIR, std::wstring(255, L'D'))},
-         refused(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...")},
+         {refused(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...")}},
         {"a server directory longer than its field",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"srv"), type(IDC_SERVER_DIR, std::wstring(270, L'D'))},
-         refused(L"Nazwa Katalogu na Serwerze jest zbyt długa ...")},
+         {refused(L"Nazwa Katalogu na Serwerze jest zbyt długa ...")}},
         // Letters code page 1250 lacks: never replaced by another or by "?".
         {"a server name the code page cannot carry",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"serwer-Жółw")},
-         refused(L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...")},
+         {refused(L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...")}},
         {"a server directory the code page cannot carry",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_DIR, L"D:\\Kadry Жółw")},
-         refused(L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...")},
+         {refused(L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...")}},
         {"a program directory the code page cannot carry",
          {select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, decoy + L"\\KADRY ЖÓŁW")},
-         refused(L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...")},
+         {refused(L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...")}},
         {"a program directory too long", {type(IDC_INSTALL_DIR, overlong)},
-         refused(L"Nazwa Katalogu programu jest zbyt długa ...")},
+         {refused(L"Nazwa Katalogu programu jest zbyt długa ...")}},
         {"an empty program directory", {type(IDC_INSTALL_DIR, L"")},
-         refused(L"Nie wypełniona: nazwa Katalogu programu ...")},
+         {refused(L"Nie wypełniona: nazwa Katalogu programu ...")}},
         {"a program directory that is not a full path", {type(IDC_INSTALL_DIR, L".")},
-         refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")},
+         {refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")}},
         {"a name ending in a space", {type(IDC_INSTALL_DIR, decoy + L" ")},
-         refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")},
+         {refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")}},
         {"a directory that cannot be made", {type(IDC_INSTALL_DIR, decoy + L"\\NIE MA\\PROGRAM")},
-         refused(L"Nie można utworzyć katalogu: " + decoy + L"\\NIE MA\\PROGRAM ...")},
+         {leave_installed(IDYES), refused(L"Nie można utworzyć katalogu: " + decoy + L"\\NIE MA\\PROGRAM ...")}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.refusal);
@@ -688,8 +834,10 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
         expect_played(installer, installed(directory, client_kind) + row.fields +
-                                     Scenario{press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
-                                              row.answer, expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
+                                     Scenario{press(IDC_INSTALL_BUTTON),
+                                              owned_box(row.update ? update_question : install_question, yes_no,
+                                                        IDYES)} +
+                                     row.answers + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
         expect_installed(INSTALL_CLIENT);
 
         expect_played(installer, removal({}, removal_done) + close_installer());
@@ -875,7 +1023,8 @@ TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftC
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content) << "left as it was";
         }
         expect_nothing_cut(INSTALL_CLIENT, unwritten);
-        EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "no probe or partial file left";
+        EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT, row.update))
+            << "no probe or partial file left";
         EXPECT_TRUE(key_exists(record_key)) << "the record is written all the same";
         EXPECT_TRUE(exists(desktop_link()));
     }
@@ -920,7 +1069,7 @@ TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt
     // With room again the update writes the company database in full.
     ASSERT_TRUE(DeleteFileW(taken_file().c_str()));
     expect_played(installer, installed(directory, server_kind, true) + close_installer());
-    expect_installed(INSTALL_SERVER);
+    expect_installed(INSTALL_SERVER, true);
 }
 
 // An update on a full disk: the temporary files cannot be written, so every
@@ -948,7 +1097,8 @@ TEST_F(InstallOnPreparedDrives, AnUpdateOnAFullDiskKeepsTheInstalledFiles)
 // Program folders that someone has replaced by a link to a folder of someone
 // else's (tests/install/planted-links.sh lays them down): an installation
 // that would write through one stops before anything is written, naming it,
-// and a removal deletes nothing through one and ends with its own warning.
+// and a removal deletes nothing through one, names what it left there and
+// keeps the record.
 class InstallThroughLinks : public InstallProcess {
 protected:
     static std::wstring planted(const wchar_t* name) { return std::wstring(VELKARIS_PLANTED_LINKS) + L"\\" + name; }
@@ -1012,11 +1162,11 @@ TEST_F(InstallThroughLinks, ARemovalDeletesNothingThroughALinkAndSaysNotAllWasRe
                   ERROR_SUCCESS);
     }
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    expect_played(installer, removal({}, removal_incomplete) + close_installer());
+    expect_played(installer, removal({}, files_left(L"intl\\fbintl.dll\nintl\\fbintl.conf")) + close_installer());
     EXPECT_EQ(foreign_files(), foreign) << "nothing deleted through the link";
     for (const wchar_t* name : {L"velkaris.exe", L"velkaris.cfg", L"place.chm"})
         EXPECT_FALSE(exists(program + L"\\" + name)) << utf8(name) << ": the folder itself is cleaned";
-    EXPECT_FALSE(key_exists(record_key));
+    EXPECT_EQ(value_text(record_key, L"Katalog"), program) << "kept for another removal once the link is gone";
 }
 
 } // namespace

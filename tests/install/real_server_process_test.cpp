@@ -17,10 +17,12 @@
 
 #include "build_settings.h"
 #include "common/played.h"
+#include "common/scenario.h"
 #include "common/scratch_directory.h"
 #include "common/server_installation.h"
 #include "common/server_setup_scenarios.h"
 #include "common/text_files.h"
+#include "resources/dialog_ids.h"
 #include "test_server.h"
 
 namespace {
@@ -165,6 +167,64 @@ TEST_F(RealServerInstallation, AServerThatNeverComesUpShowsTheSecondLookupsError
         << "the guard started a server program that brought no server up";
     ASSERT_EQ(start_test_server(), "");
     EXPECT_EQ(users(), std::vector<ListedUser>{sysdba}) << "nothing created";
+}
+
+// A server installation whose client library would not load ends without
+// ADMINISTRATOR; the next run finds the server installed and, after saying
+// so, looks ADMINISTRATOR up quietly with the build's SYSDBA password. Ours
+// gets it, with the step's closing message; a server that refuses that
+// password, or has the user already, is left as it was, with nothing more
+// said.
+TEST_F(RealServerInstallation, TheNextRunFinishesAServerWhoseClientWouldNotLoad)
+{
+    const std::string own_password = "own-" + administrator_password;
+    const struct {
+        const char* server;
+        std::string sysdba_on_server;
+        bool administrator_there; // made beforehand with the server's own tools
+        Scenario finish;          // after the already-installed message
+    } rows[] = {
+        {"ours, without ADMINISTRATOR", sysdba_password, false, {acknowledge(server_installed)}},
+        {"another SYSDBA password", "other-" + sysdba_password, false, {}},
+        {"ours, with an ADMINISTRATOR of its own", sysdba_password, true, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.server);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(reset_test_server(row.sysdba_on_server, true), "");
+        if (row.administrator_there) {
+            const ProgramOutput added = add_server_user("ADMINISTRATOR", own_password, "Jan", "Maria;Anna", "Kowalski");
+            ASSERT_TRUE(added.reached && added.exit_code == 0) << "gsec -add ADMINISTRATOR:\n" << added.output;
+        }
+        const std::vector<ListedUser> before = users();
+
+        // The setup lays an empty bin\fbclient.dll.
+        SetupPlan setup;
+        setup.instance = instance;
+        setup.server = FB_BRIDGE_SERVER_START;
+        write_setup_plan(plan_file, setup);
+        expect_played(server_installation(
+            {expect_box(L"UWAGA", L"Nie można załadować biblioteki FBCLIENT.DLL", {IDOK}, IDOK, BoxOwner::none),
+             acknowledge(L"Nie można uruchomić klienta serwera Firebird ...")}));
+        ASSERT_EQ(users(), before) << "the first run reached no server";
+
+        ASSERT_TRUE(CopyFileW(FB_BRIDGE_CLIENT, (instance + L"\\bin\\fbclient.dll").c_str(), FALSE));
+        expect_played(Scenario{tick(IDC_LICENCE_ACCEPTED)} + update_application() +
+                      Scenario{acknowledge(server_already_installed)} + row.finish + close_installer());
+
+        if (row.finish.empty()) {
+            EXPECT_EQ(users(), before) << "nothing created, nothing changed";
+        } else {
+            EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}));
+            expect_login("ADMINISTRATOR", administrator_password, true);
+        }
+        if (row.administrator_there) {
+            expect_login("ADMINISTRATOR", own_password, true);
+            expect_login("ADMINISTRATOR", administrator_password, false);
+        }
+        EXPECT_EQ(programs_started(), "") << "an installed server is never started";
+    }
 }
 
 } // namespace

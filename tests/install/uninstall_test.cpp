@@ -99,6 +99,17 @@ protected:
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Pomoc"), 0);
         EXPECT_EQ(dialog.installed, false);
     }
+    // What a removal that left files keeps, so that it can be tried again.
+    void expect_still_installed_state()
+    {
+        EXPECT_EQ(installer_state.installed, 1);
+        EXPECT_EQ(read_install_record(), 1);
+        EXPECT_STREQ(installer_state.install_dir, directory.c_str());
+        EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 1);
+        EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Zodov a Zaded"), 1);
+        EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Pomoc"), 1);
+        EXPECT_EQ(dialog.installed, std::nullopt) << "the installed state is left as it was";
+    }
 
     MessageBoxRecorder recorder;
     RecordingFlowDialog dialog;
@@ -128,7 +139,9 @@ TEST_F(Uninstall, NothingHappensWhenNothingIsInstalledOrTheAnswerIsNo)
 
 TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
 {
-    install_files(server_files + installed_files(INSTALL_TEST) + run_time_files);
+    // velkaris.cfg.bak: what an update kept of the velkaris.cfg it replaced.
+    install_files(server_files + installed_files(INSTALL_TEST) + run_time_files +
+                  std::vector<std::wstring>{L"velkaris.cfg.bak"});
     recorder.script({IDYES, IDYES, IDYES});
     run_uninstall(dialog);
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, database_confirmation, removal_done}));
@@ -173,7 +186,9 @@ TEST_F(Uninstall, TheCompanyDatabaseTable)
     }
 }
 
-TEST_F(Uninstall, FilesThatCannotBeDeletedAreReportedAtTheEnd)
+// Files that stay are named at the end; the record, the links and the
+// installed state stay with them.
+TEST_F(Uninstall, FilesThatCannotBeDeletedAreNamedAtTheEndAndKeepTheInstallation)
 {
     install_files(server_files);
     {
@@ -184,11 +199,11 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreReportedAtTheEnd)
         recorder.script({IDYES, IDYES, IDYES});
         run_uninstall(dialog);
     }
-    EXPECT_EQ(recorder.boxes.back().text, removal_incomplete);
+    EXPECT_EQ(recorder.boxes.back().text, files_left(L"firma.fdb"));
     EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
     EXPECT_TRUE(exists(directory + L"\\firma.fdb"));
     EXPECT_FALSE(exists(directory + L"\\velkaris.exe"));
-    expect_not_installed_state();
+    expect_still_installed_state();
 
     // A listed file held open, the database kept: the failure is still told.
     TearDown();
@@ -202,9 +217,10 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreReportedAtTheEnd)
         recorder.script({IDYES, IDNO});
         run_uninstall(dialog);
     }
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, removal_incomplete}));
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, files_left(L"lumora.dll")}));
     EXPECT_TRUE(exists(directory + L"\\lumora.dll"));
-    expect_not_installed_state();
+    EXPECT_FALSE(exists(directory + L"\\velkaris.cfg"));
+    expect_still_installed_state();
 }
 
 TEST_F(Uninstall, WhatTheInstallerDidNotPutThereStays)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "common/scratch_directory.h"
@@ -79,6 +80,34 @@ TEST_F(PreviousInstallation, ADirectoryNamedLikeTheApplicationCountsToo)
     write_install_record(directory.c_str());
     detect_previous_installation();
     EXPECT_EQ(installer_state.installed, 1);
+}
+
+// A removal that could not delete every file keeps the record; any file it
+// deletes that is still there makes an installation to update or remove,
+// while files it never counts do not.
+TEST_F(PreviousInstallation, AFileThatRemovalDeletesStillThereIsAnInstallation)
+{
+    write_install_record(directory.c_str());
+    const struct {
+        const wchar_t* file;
+        int installed;
+    } cases[] = {
+        {L"lumora.dll", 1},
+        {L"firma.fdb", 1},
+        {L"place.chm", 1},
+        {L"velkaris.cfg", 0},
+        {L"moje notatki.txt", 0},
+    };
+    for (const auto& c : cases) {
+        const std::wstring path = directory + L"\\" + c.file;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+        installer_state.installed = 1 - c.installed;
+        detect_previous_installation();
+        EXPECT_EQ(installer_state.installed, c.installed) << testing::PrintToString(std::wstring(c.file));
+        DeleteFileW(path.c_str());
+    }
 }
 
 std::vector<BYTE> template_bytes(const MyArray& array)

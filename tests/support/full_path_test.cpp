@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(FullPath, OnlyADriveRootOrANetworkShareIsFull)
@@ -55,6 +57,32 @@ TEST(FullPath, TheDeviceNamespacesAreToldApart)
     };
     for (const auto& c : cases)
         EXPECT_EQ(is_device_path(c.path), c.device) << testing::PrintToString(c.path ? std::wstring(c.path) : L"(null)");
+}
+
+TEST(FullPath, TheSameDirectoryWhateverItsSeparatorsAndCase)
+{
+    const struct {
+        const wchar_t* a;
+        const wchar_t* b;
+        int same;
+    } cases[] = {
+        {L"C:\\KADRY I PŁACE", L"c:\\kadry i płace", 1},
+        {L"C:\\KADRY", L"C:/KADRY/", 1},
+        {L"C:\\KADRY", L"C:\\\\KADRY\\", 1},
+        {L"C:\\", L"c:/", 1},
+        {L"\\\\SERWER\\DANE", L"//serwer/dane/", 1},
+        {L"C:\\KADRY", L"D:\\KADRY", 0},
+        {L"C:\\KADRY", L"C:\\KADRY2", 0},
+        {L"C:\\KADRY", L"C:\\KADRY\\INNE", 0},
+        {L"C:\\KADRY I PLACE", L"C:\\KADRY I PŁACE", 0},
+        {L"C:\\KADRY", L"", 0},
+        {L"C:\\KADRY", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const std::wstring b = c.b ? c.b : L"(null)";
+        EXPECT_EQ(same_directory(c.a, c.b), c.same) << testing::PrintToString(c.a + std::wstring(L" | ") + b);
+        EXPECT_EQ(same_directory(c.b, c.a), c.same) << testing::PrintToString(b + L" | " + c.a);
+    }
 }
 
 } // namespace
