@@ -24,6 +24,7 @@
 #include <ftw.h>
 #include <grp.h>
 #include <pwd.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -132,6 +133,29 @@ int give_to_owner(const char* path, const struct stat*, int, FTW*)
     return lchown(path, owner_uid, owner_gid);
 }
 
+// The installer names the local service manager "localhost:service_mgr",
+// and the server's words name that host back. A root made with debootstrap
+// has no /etc/hosts, and then no name "localhost": in the helper's own mount
+// namespace /etc gets an overlay that adds one, kept in the directory.
+bool localhost_named(const std::string& directory, std::string& error)
+{
+    addrinfo* found = nullptr;
+    if (getaddrinfo("localhost", nullptr, nullptr, &found) == 0) {
+        freeaddrinfo(found);
+        return true;
+    }
+    const std::string upper = directory + "/etc-upper", work = directory + "/etc-work";
+    const std::string options = "lowerdir=/etc,upperdir=" + upper + ",workdir=" + work;
+    if (!(mkdir(upper.c_str(), 0755) == 0 || errno == EEXIST) || !(mkdir(work.c_str(), 0700) == 0 || errno == EEXIST) ||
+        !(std::ofstream(upper + "/hosts") << "127.0.0.1 localhost\n::1 localhost\n") ||
+        mount("overlay", "/etc", "overlay", 0, options.c_str()) != 0) {
+        error = "there is no name localhost here (/etc/hosts), and none could be given to the server: " +
+                std::string(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 // Started as root: the directory becomes the user firebird's, and so does
 // this process, for good. Started as anyone else, it stays as it is.
 bool drop_root(std::string& directory, std::string& error)
@@ -160,6 +184,8 @@ bool drop_root(std::string& directory, std::string& error)
         return false;
     }
     directory = server_view;
+    if (!localhost_named(directory, error))
+        return false;
     if (setgroups(0, nullptr) != 0 || setgid(owner_gid) != 0 || setuid(owner_uid) != 0 || setuid(0) == 0) {
         error = "cannot become the user firebird: " + std::string(std::strerror(errno));
         return false;
