@@ -400,6 +400,24 @@ TEST_F(InstallProcess, ADamagedRowStopsTheUpdateAndLeavesTheInstalledFile)
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT));
 }
 
+// A build whose licence and company database carry bytes after their zlib
+// streams, as a tool that pads resources leaves them: the dialog shows the
+// licence, and the installation writes both files whole.
+TEST_F(InstallProcess, BytesAfterAStreamStopNeitherTheLicenceNorTheInstallation)
+{
+    const std::vector<char> licence = payload_bytes(L"LICENCJA");
+    std::wstring shown(licence.size(), L'\0'); // code page 1250: a character a byte
+    shown.resize(size_t(MultiByteToWideChar(1250, 0, licence.data(), int(licence.size()), shown.data(),
+                                            int(shown.size()))));
+    ASSERT_GT(shown.size(), 1000u);
+
+    DrivenProcess installer(VELKARIS_SETUP_PADDED_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, Scenario{expect_text(IDC_LICENCE_TEXT, shown)} + installed(directory, server_kind) +
+                                 close_installer());
+    expect_installed(INSTALL_SERVER);
+}
+
 // Each kind in a directory with Polish letters, updated later from the
 // dialog just as it opens: it shows the kind and the server it found, and
 // the update keeps them, byte for byte in code page 1250, adds no file of
