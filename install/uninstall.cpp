@@ -66,7 +66,7 @@ void delete_leftovers(const ProgramFolders& folders)
 {
     auto delete_beside = [&folders](const wchar_t* relative) {
         wchar_t path[derived_path_capacity];
-        wchar_t temporary[derived_path_capacity + temporary_suffix_length];
+        wchar_t temporary[derived_path_capacity];
         if (folders.holds(relative) && program_path(path, relative) &&
             temporary_path_for(temporary, std::size(temporary), path))
             DeleteFileW(temporary);

@@ -38,8 +38,8 @@ public:
     void discard();
 
 private:
-    // The longest path the extraction forms, with the temporary suffix.
-    static constexpr size_t staged_path_capacity = 2 * path_capacity + temporary_suffix_length;
+    // The longest path the extraction forms; a temporary path is no longer.
+    static constexpr size_t staged_path_capacity = 2 * path_capacity;
     ScopedFile file_;
     wchar_t target_[staged_path_capacity] = {};
     wchar_t temporary_[staged_path_capacity] = {};
