@@ -360,6 +360,18 @@ TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeaves
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_TEST));
 }
 
+// A power cut while the test kind writes its second file: the folders of
+// its later files, "intl" and "udf", are not made yet.
+TEST_F(InstallProcess, AnInstallationEndedBeforeTheSubfoldersFilesLeavesNoSubfolder)
+{
+    const std::vector<char> whole = full_payload_bytes(L"FBCLIENT");
+    DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
+    expect_played(installer, until_writing(directory, test_kind, false) +
+                                 Scenario{end_when_short(file(L"fbclient.dll"), uint32_t(whole.size()))});
+    EXPECT_FALSE(exists(file(L"intl")));
+    EXPECT_FALSE(exists(file(L"udf")));
+}
+
 // A power cut while an update writes velkaris.exe: the one installed stays
 // whole, so the installation is still found and can be removed.
 TEST_F(InstallProcess, AnUpdateEndedWhileTheApplicationIsWrittenLeavesTheOldOneWhole)
