@@ -26,9 +26,10 @@ namespace {
 
 // Deletes a listed file that is there; 0 only when it stays. Nothing is
 // deleted through a folder that is a link.
-int delete_if_present(const ProgramFolders& folders, const wchar_t* relative)
+int delete_if_present(const ProgramFolders& folders, const PayloadItem& item)
 {
-    wchar_t path[derived_path_capacity];
+    wchar_t relative[64], path[derived_path_capacity];
+    payload_relative_path(item, relative);
     if (!program_path(path, relative) || !path_exists(path))
         return 1;
     return folders.holds(relative) && DeleteFileW(path) ? 1 : 0;
@@ -41,10 +42,11 @@ struct DatabaseOutcome {
 
 DatabaseOutcome remove_company_database(HWND owner, const ProgramFolders& folders)
 {
-    wchar_t path[derived_path_capacity];
-    if (!program_path(path, company_database) || !path_exists(path))
+    wchar_t relative[64], path[derived_path_capacity];
+    payload_relative_path(company_database, relative);
+    if (!program_path(path, relative) || !path_exists(path))
         return {1, 1};
-    if (!folders.holds(company_database))
+    if (!folders.holds(relative))
         return {0, 0};
     const UINT question = MB_ICONQUESTION | MB_YESNO;
     if (message_box_w(owner,
@@ -71,12 +73,18 @@ void delete_leftovers(const ProgramFolders& folders)
             temporary_path_for(temporary, std::size(temporary), path))
             DeleteFileW(temporary);
     };
-    delete_beside(company_database);
-    for (const auto& list : {std::span<const wchar_t* const>(files_before_database),
-                             std::span<const wchar_t* const>(files_after_database),
-                             std::span<const wchar_t* const>(files_always_deleted)})
-        for (const wchar_t* file : list)
-            delete_beside(file);
+    auto delete_beside_row = [&delete_beside](const PayloadItem& item) {
+        wchar_t relative[64];
+        payload_relative_path(item, relative);
+        delete_beside(relative);
+    };
+    delete_beside_row(company_database);
+    for (const auto& list : {std::span<const PayloadItem* const>(files_before_database),
+                             std::span<const PayloadItem* const>(files_after_database)})
+        for (const PayloadItem* item : list)
+            delete_beside_row(*item);
+    for (const wchar_t* file : files_always_deleted)
+        delete_beside(file);
 }
 
 void remove_directory(ProgramFolders& folders, const wchar_t* relative)
@@ -143,12 +151,12 @@ void run_uninstall(FlowDialog& dialog)
     ProgramFolders folders;
     folders.hold_for_removal(installer_state.install_dir);
     int success = 1;
-    for (const wchar_t* file : files_before_database)
-        success &= delete_if_present(folders, file);
+    for (const PayloadItem* item : files_before_database)
+        success &= delete_if_present(folders, *item);
     const DatabaseOutcome database = remove_company_database(owner, folders);
     success &= database.deleted_or_kept_as_asked;
-    for (const wchar_t* file : files_after_database)
-        success &= delete_if_present(folders, file);
+    for (const PayloadItem* item : files_after_database)
+        success &= delete_if_present(folders, *item);
     for (const wchar_t* file : files_always_deleted) {
         wchar_t path[derived_path_capacity];
         if (folders.holds(file) && program_path(path, file))
