@@ -87,9 +87,9 @@ void refuse(HWND owner, const wchar_t* format, const wchar_t* path)
         show_warning(owner, text);
 }
 
-// Holds the folder at `path` in `handle`. 0, after the warning, when it is a
-// link or cannot be opened; a missing one or a file is not held, and is
-// left to the writes, which fail there unreported.
+// Holds the folder at `path` in `handle`. 0, after the warning (with
+// `cursor`, if any, restored first), when it is a link or cannot be opened;
+// else 1, with a missing folder or a file of that name not held.
 int hold(HWND owner, const wchar_t* path, ScopedFile& handle, WaitCursor* cursor)
 {
     const Opened opened = open_folder(path, handle);
