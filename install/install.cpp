@@ -185,9 +185,10 @@ bool directory_ready(const FlowDialog& dialog, const wchar_t* directory)
     return true;
 }
 
-// 0 when a resource could not be written out; the user has been told.
-// Files that could not be written are noted and the run goes on.
-int write_payload(HWND owner, FileList& unwritten)
+// 0 when a resource could not be written out or a subfolder is refused; the
+// user has been told. Files that could not be written are noted and the run
+// goes on. Each subfolder is made, and held, for its first file.
+int write_payload(HWND owner, ProgramFolders& folders, FileList& unwritten)
 {
     for (const PayloadItem& item : payload_catalogue) {
         if (!payload_taken_by(item, installer_state.install_type))
@@ -200,7 +201,8 @@ int write_payload(HWND owner, FileList& unwritten)
                 continue;
         }
         const int extracted = extract_payload(owner, item.resource_w, item.file_name_w, item.subdirectory_w,
-                                              (item.flags & PAYLOAD_KEEP_EXISTING) ? extract_keep_existing : 0);
+                                              (item.flags & PAYLOAD_KEEP_EXISTING) ? extract_keep_existing : 0,
+                                              &folders);
         if (!extracted)
             return 0;
         if (extracted == extract_not_written)
@@ -296,14 +298,14 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
     if (installer_state.installed && !update && !leaving_installation_accepted(dialog))
         return;
     ProgramFolders folders; // no link is put in their place until the last write
-    if (!folders.hold_for_install(owner, directory, installer_state.install_type, false) ||
+    if (!folders.hold_for_install(owner, directory, installer_state.install_type) ||
         !directory_ready(dialog, directory) ||
-        !folders.hold_for_install(owner, directory, installer_state.install_type, true))
+        !folders.hold_for_install(owner, directory, installer_state.install_type))
         return;
     wcscpy(installer_state.install_dir, directory); // program_paths_fit has held it to install_dir_capacity
 
     FileList unwritten;
-    if (!write_payload(owner, unwritten))
+    if (!write_payload(owner, folders, unwritten))
         return;
     const LinkResults links = create_links(dialog);
     if (!write_app_config(server.name.c_str(), server.directory.c_str()))

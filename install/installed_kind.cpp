@@ -4,6 +4,8 @@
 
 #include "install/program_directory.h"
 #include "payload/catalogue.h"
+#include "support/full_path.h"
+#include "support/installer_state.h"
 #include "support/path_exists.h"
 
 namespace {
@@ -56,30 +58,29 @@ void name_as_typed(wchar_t* name)
 
 } // namespace
 
-int read_installed_kind(InstalledKind& kind)
+InstalledKind read_installed_kind()
 {
+    InstalledKind kind;
     const TestFiles test_files = count_test_files();
     wchar_t config_path[derived_path_capacity];
     if (!program_path(config_path, app_config_file))
-        return 0;
+        return kind;
     if (!path_exists(config_path)) {
-        if (test_files.due == 0 || test_files.present != test_files.due)
-            return 0;
-        kind.type = INSTALL_TEST;
-        return 1;
+        if (test_files.due != 0 && test_files.present == test_files.due)
+            kind.type = INSTALL_TEST;
+        return kind;
     }
-    if (test_files.present)
-        return 0;
     AppConfigConnection connection;
-    if (!read_app_config_connection(config_path, connection))
-        return 0;
-    if (!wcscmp(connection.server_prefix, L"localhost:")) {
+    if (test_files.present || !read_app_config_connection(config_path, connection))
+        return kind;
+    // What the server kind writes: its own program directory on this computer.
+    if (!wcscmp(connection.server_prefix, L"localhost:") &&
+        same_directory(connection.server_directory, installer_state.install_dir)) {
         kind.type = INSTALL_SERVER;
-        return 1;
+        return kind;
     }
-    kind.type = INSTALL_CLIENT;
     wcscpy(kind.server_name, connection.server_prefix);
     name_as_typed(kind.server_name);
     wcscpy(kind.server_directory, connection.server_directory);
-    return 1;
+    return kind;
 }

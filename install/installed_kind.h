@@ -6,15 +6,22 @@
 #include "support/install_type.h"
 
 struct InstalledKind {
-    InstallType type = INSTALL_SERVER;
+    InstallType type = INSTALL_CLIENT;
     wchar_t server_name[server_prefix_capacity] = {};       // client kind: as typed, without the ":" added
     wchar_t server_directory[database_path_capacity] = {};  // client kind
 };
 
 // Reads the kind of the installation in installer_state.install_dir:
-// velkaris.cfg with the prefix "localhost:" is the server kind, with another
-// prefix a client workstation (its server name and directory filled in), and
-// no velkaris.cfg but every file only the test kind writes is the test kind.
-// 0 when that cannot be told with certainty: no file, a malformed one, or
-// velkaris.cfg beside a test-kind file. Writes nothing.
-int read_installed_kind(InstalledKind& kind);
+// - the server kind only when velkaris.cfg holds "localhost:" followed by
+//   the program directory itself (same_directory);
+// - the test kind when every file only the test kind writes is there and no
+//   velkaris.cfg;
+// - otherwise the client kind, with the server name and directory of a
+//   velkaris.cfg that can be read, or with both empty, for the user to fill
+//   in: when the file is missing or not a record this installer writes, or
+//   lies beside a test-kind file.
+// Never the server kind on a guess: an update as the server kind points
+// velkaris.cfg at the program directory and lays databases there, while
+// empty server fields stop an update before it writes anything. Writes
+// nothing.
+InstalledKind read_installed_kind();

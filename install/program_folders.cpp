@@ -87,9 +87,26 @@ void refuse(HWND owner, const wchar_t* format, const wchar_t* path)
         show_warning(owner, text);
 }
 
+// Holds the folder at `path` in `handle`. 0, after the warning (with
+// `cursor`, if any, restored first), when it is a link or cannot be opened;
+// else 1, with a missing folder or a file of that name not held.
+int hold(HWND owner, const wchar_t* path, ScopedFile& handle, WaitCursor* cursor)
+{
+    const Opened opened = open_folder(path, handle);
+    if (opened != Opened::link && opened != Opened::failed)
+        return 1;
+    if (cursor)
+        cursor->restore();
+    if (opened == Opened::link)
+        refuse(owner, L"Katalog \"%ls\" jest łączem do innego miejsca na dysku ...", path);
+    else
+        refuse(owner, L"Nie można otworzyć katalogu: %ls ...", path);
+    return 0;
+}
+
 } // namespace
 
-int ProgramFolders::hold_for_install(HWND owner, const wchar_t* directory, InstallType kind, bool create_missing)
+int ProgramFolders::hold_for_install(HWND owner, const wchar_t* directory, InstallType kind)
 {
     for (size_t index = 0; index < folder_count; ++index) {
         if (handles_[index] || !used_by(kind, index))
@@ -97,19 +114,18 @@ int ProgramFolders::hold_for_install(HWND owner, const wchar_t* directory, Insta
         wchar_t path[MAX_PATH * 2];
         if (!folder_path(path, directory, index))
             return 1; // a path this long was refused before; nothing is written under it
-        Opened opened = open_folder(path, handles_[index]);
-        if (opened == Opened::missing && create_missing && CreateDirectoryW(path, nullptr))
-            opened = open_folder(path, handles_[index]);
-        if (opened == Opened::link) {
-            refuse(owner, L"Katalog \"%ls\" jest łączem do innego miejsca na dysku ...", path);
+        if (!hold(owner, path, handles_[index], nullptr))
             return 0;
-        }
-        if (opened == Opened::failed) {
-            refuse(owner, L"Nie można otworzyć katalogu: %ls ...", path);
-            return 0;
-        }
     }
     return 1;
+}
+
+int ProgramFolders::admit(HWND owner, const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor)
+{
+    for (size_t index = 1; index < folder_count; ++index)
+        if (std::wstring_view(subdirectory) == folder_names[index])
+            return handles_[index] ? 1 : hold(owner, path, handles_[index], &cursor);
+    return 1; // every row's folder is one of the three, which the catalogue check ensures
 }
 
 void ProgramFolders::hold_for_removal(const wchar_t* directory)

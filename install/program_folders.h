@@ -8,24 +8,31 @@
 
 #include <windows.h>
 
+#include "payload/extract.h"
 #include "support/install_type.h"
 #include "support/scoped.h"
 
 // The program directory's subfolders, in the order removal takes them away.
 inline constexpr const wchar_t* program_subfolders[] = {L"intl", L"udf"};
 
-class ProgramFolders {
+class ProgramFolders final : public SubdirectoryGate {
 public:
     ProgramFolders() = default;
     ProgramFolders(const ProgramFolders&) = delete;
     ProgramFolders& operator=(const ProgramFolders&) = delete;
 
-    // Installation: holds `directory` and the subfolders that the kind's
-    // files go to, those not held yet; with `create_missing` a missing one is
-    // made first (one that cannot be made is left to the extraction, which
-    // says so). 0 after a warning owned by `owner` that names the first
-    // folder that is a link or cannot be opened.
-    int hold_for_install(HWND owner, const wchar_t* directory, InstallType kind, bool create_missing);
+    // Installation: holds `directory` and those subfolders that the kind's
+    // files go to that are there and not held yet; a missing one is left to
+    // the extraction, which makes it for its first file and has it admitted.
+    // 0 after a warning owned by `owner` that names the first folder that is
+    // a link or cannot be opened.
+    int hold_for_install(HWND owner, const wchar_t* directory, InstallType kind);
+
+    // The extraction's gate: holds the subfolder at `path` before the first
+    // file goes into it, and refuses it, as above, when it is a link or
+    // cannot be opened. A file in its place is let through: writing there
+    // fails, unreported.
+    int admit(HWND owner, const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) override;
 
     // Removal: holds those of `directory`, "intl" and "udf" that are real
     // folders; a link, a file or a missing one is left alone.

@@ -2,7 +2,8 @@
 // before the company database, the company database (after two questions),
 // the files after it, and the application's lock and settings files, which
 // are deleted without asking whether they are there and never count as a
-// failure. Paths are relative to the program directory.
+// failure. The installed files are the catalogue's rows, named by resource;
+// only the order is removal's own.
 #pragma once
 
 #include <algorithm>
@@ -11,51 +12,62 @@
 
 #include "payload/catalogue.h"
 
-inline constexpr const wchar_t* files_before_database[] = {
-    L"firebird.conf", L"fbclient.dll", L"lumora.dll",   L"ib_util.dll",  L"icudt30.dll",
-    L"icuin30.dll",   L"icuuc30.dll",  L"msvcp80.dll",  L"msvcr80.dll",  L"Microsoft.VC80.CRT.manifest",
-    L"velkaris.exe",  L"_firmy.fdb",   L"demo.fdb",     L"licencja.txt",
+inline constexpr const PayloadItem* files_before_database[] = {
+    &payload_row("FIREBIRD_CONF"),
+    &payload_row("FBCLIENT"), // fbclient.dll, whichever of the two libraries of that name is there
+    &payload_row("LUMORA"),
+    &payload_row("IB_UTIL"),
+    &payload_row("ICUDT30"),
+    &payload_row("ICUIN30"),
+    &payload_row("ICUUC30"),
+    &payload_row("MSVCP80"),
+    &payload_row("MSVCR80"),
+    &payload_row("VC80_MANIFEST"),
+    &payload_row("EXE_VELK"),
+    &payload_row("_FIRMY"),
+    &payload_row("DEMO"),
+    &payload_row("LICENCJA"),
 };
-inline constexpr const wchar_t* company_database = L"firma.fdb";
-inline constexpr const wchar_t* files_after_database[] = {
-    L"place.chm", L"firebird.msg", L"intl\\fbintl.dll", L"intl\\fbintl.conf", L"udf\\kr_udf.dll",
+inline constexpr const PayloadItem& company_database = payload_row("FIRMA");
+inline constexpr const PayloadItem* files_after_database[] = {
+    &payload_row("HELP"), &payload_row("FIREBIRD_MSG"), &payload_row("FBINTL_DLL"), &payload_row("FBINTL_CONF"),
+    &payload_row("KR_UDF"),
 };
+// Paths relative to the program directory.
 inline constexpr const wchar_t* files_always_deleted[] = {
     L"lux_enter.lck", L"v_enter.lck", app_config_file, app_config_backup_file, L"lumora.cfg",
 };
 
 namespace removal_detail {
 
-template <size_t N> constexpr size_t longest_in(const wchar_t* const (&list)[N])
+constexpr bool same_file(const PayloadItem& a, const PayloadItem& b)
 {
-    size_t longest = 0;
-    for (std::wstring_view file : list)
-        longest = std::max(longest, file.size());
-    return longest;
+    return std::wstring_view(a.subdirectory_w) == b.subdirectory_w && std::wstring_view(a.file_name_w) == b.file_name_w;
 }
 
-template <size_t N> constexpr bool covered_by(const PayloadItem& item, const wchar_t* const (&list)[N])
+template <size_t N> constexpr bool listed_in(const PayloadItem& item, const PayloadItem* const (&list)[N])
 {
-    return std::any_of(std::begin(list), std::end(list),
-                       [&item](const wchar_t* file) { return payload_named_by(item, file); });
+    return std::any_of(std::begin(list), std::end(list), [&item](const PayloadItem* listed) { return same_file(item, *listed); });
 }
 
 } // namespace removal_detail
 
-// The longest path on the list, in characters.
+// The longest path removal forms inside the program directory, in
+// characters.
 constexpr size_t longest_removed_path()
 {
-    using namespace removal_detail;
-    return std::max({std::wstring_view(company_database).size(), longest_in(files_before_database),
-                     longest_in(files_after_database), longest_in(files_always_deleted)});
+    size_t longest = longest_installed_path(); // every listed row is an installed file
+    for (std::wstring_view file : files_always_deleted)
+        longest = std::max(longest, file.size());
+    return longest;
 }
 
 // 1 when removal deletes the row's file.
 constexpr int removal_covers(const PayloadItem& item)
 {
     using namespace removal_detail;
-    return payload_named_by(item, company_database) || covered_by(item, files_before_database) ||
-           covered_by(item, files_after_database);
+    return same_file(item, company_database) || listed_in(item, files_before_database) ||
+           listed_in(item, files_after_database);
 }
 
 constexpr int removal_covers_every_installed_file()

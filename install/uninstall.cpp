@@ -27,9 +27,10 @@ namespace {
 
 // Deletes a listed file that is there; one that stays is noted. Nothing is
 // deleted through a folder that is a link.
-void delete_if_present(const ProgramFolders& folders, const wchar_t* relative, FileList& remaining)
+void delete_if_present(const ProgramFolders& folders, const PayloadItem& item, FileList& remaining)
 {
-    wchar_t path[derived_path_capacity];
+    wchar_t relative[64], path[derived_path_capacity];
+    payload_relative_path(item, relative);
     if (!program_path(path, relative) || !path_exists(path))
         return;
     if (!folders.holds(relative) || !DeleteFileW(path))
@@ -41,11 +42,12 @@ void delete_if_present(const ProgramFolders& folders, const wchar_t* relative, F
 // ends empty.
 int remove_company_database(HWND owner, const ProgramFolders& folders, FileList& remaining)
 {
-    wchar_t path[derived_path_capacity];
-    if (!program_path(path, company_database) || !path_exists(path))
+    wchar_t relative[64], path[derived_path_capacity];
+    payload_relative_path(company_database, relative);
+    if (!program_path(path, relative) || !path_exists(path))
         return 1;
-    if (!folders.holds(company_database)) {
-        note_file(remaining, company_database);
+    if (!folders.holds(relative)) {
+        note_file(remaining, relative);
         return 0;
     }
     const UINT question = MB_ICONQUESTION | MB_YESNO;
@@ -58,7 +60,7 @@ int remove_company_database(HWND owner, const ProgramFolders& folders, FileList&
                       question) != IDYES)
         return 0;
     if (!DeleteFileW(path)) {
-        note_file(remaining, company_database);
+        note_file(remaining, relative);
         return 0;
     }
     return 1;
@@ -70,17 +72,23 @@ void delete_leftovers(const ProgramFolders& folders)
 {
     auto delete_beside = [&folders](const wchar_t* relative) {
         wchar_t path[derived_path_capacity];
-        wchar_t temporary[derived_path_capacity + temporary_suffix_length];
+        wchar_t temporary[derived_path_capacity];
         if (folders.holds(relative) && program_path(path, relative) &&
             temporary_path_for(temporary, std::size(temporary), path))
             DeleteFileW(temporary);
     };
-    delete_beside(company_database);
-    for (const auto& list : {std::span<const wchar_t* const>(files_before_database),
-                             std::span<const wchar_t* const>(files_after_database),
-                             std::span<const wchar_t* const>(files_always_deleted)})
-        for (const wchar_t* file : list)
-            delete_beside(file);
+    auto delete_beside_row = [&delete_beside](const PayloadItem& item) {
+        wchar_t relative[64];
+        payload_relative_path(item, relative);
+        delete_beside(relative);
+    };
+    delete_beside_row(company_database);
+    for (const auto& list : {std::span<const PayloadItem* const>(files_before_database),
+                             std::span<const PayloadItem* const>(files_after_database)})
+        for (const PayloadItem* item : list)
+            delete_beside_row(*item);
+    for (const wchar_t* file : files_always_deleted)
+        delete_beside(file);
 }
 
 void remove_directory(ProgramFolders& folders, const wchar_t* relative)
@@ -132,12 +140,14 @@ bool refuse_unsafe_directory(const FlowDialog& dialog)
 
 bool removable_files_present()
 {
-    for (const auto& list : {std::span<const wchar_t* const>(files_before_database),
-                             std::span<const wchar_t* const>(&company_database, 1),
-                             std::span<const wchar_t* const>(files_after_database)})
-        for (const wchar_t* file : list) {
-            wchar_t path[derived_path_capacity];
-            if (program_path(path, file) && path_exists(path))
+    const PayloadItem* database = &company_database;
+    for (const auto& list : {std::span<const PayloadItem* const>(files_before_database),
+                             std::span<const PayloadItem* const>(&database, 1),
+                             std::span<const PayloadItem* const>(files_after_database)})
+        for (const PayloadItem* item : list) {
+            wchar_t relative[64], path[derived_path_capacity];
+            payload_relative_path(*item, relative);
+            if (program_path(path, relative) && path_exists(path))
                 return true;
         }
     return false;
@@ -160,11 +170,11 @@ void run_uninstall(FlowDialog& dialog)
     ProgramFolders folders;
     folders.hold_for_removal(installer_state.install_dir);
     FileList remaining;
-    for (const wchar_t* file : files_before_database)
-        delete_if_present(folders, file, remaining);
+    for (const PayloadItem* item : files_before_database)
+        delete_if_present(folders, *item, remaining);
     const int remove_program_directory = remove_company_database(owner, folders, remaining);
-    for (const wchar_t* file : files_after_database)
-        delete_if_present(folders, file, remaining);
+    for (const PayloadItem* item : files_after_database)
+        delete_if_present(folders, *item, remaining);
     for (const wchar_t* file : files_always_deleted) {
         wchar_t path[derived_path_capacity];
         if (folders.holds(file) && program_path(path, file))

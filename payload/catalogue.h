@@ -100,18 +100,6 @@ constexpr size_t payload_relative_length(const PayloadItem& item)
     return (subdirectory ? subdirectory + 1 : 0) + std::wstring_view(item.file_name_w).size();
 }
 
-// 1 when `relative` (as above) names the row's file.
-constexpr int payload_named_by(const PayloadItem& item, std::wstring_view relative)
-{
-    const std::wstring_view subdirectory = item.subdirectory_w;
-    if (!subdirectory.empty()) {
-        if (!relative.starts_with(subdirectory) || relative.substr(subdirectory.size(), 1) != L"\\")
-            return 0;
-        relative.remove_prefix(subdirectory.size() + 1);
-    }
-    return relative == item.file_name_w;
-}
-
 // The longest path, in characters, of a file the installer writes into the
 // program directory.
 constexpr size_t longest_installed_path()

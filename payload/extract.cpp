@@ -38,7 +38,7 @@ private:
 } // namespace
 
 int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_name,
-                    const wchar_t* subdirectory, int options)
+                    const wchar_t* subdirectory, int options, SubdirectoryGate* gate)
 {
     WaitCursor cursor;
     PackedView packed;
@@ -62,6 +62,8 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
                     show_warning(window, text);
                 return 0;
             }
+            if (gate && !gate->admit(window, subdirectory, directory, cursor))
+                return 0;
             formed = join_path(path, directory, file_name);
         }
     } else {

@@ -3,9 +3,24 @@
 
 #include <windows.h>
 
+#include "support/wait_cursor.h"
+
 // extract_payload's options, combined with |.
 constexpr int extract_explicit_path = 1; // `file_name` is the whole path
 constexpr int extract_keep_existing = 2; // never replaces a file at the target
+
+// Vouches for the subdirectory a file goes into, once it is there (found or
+// just made) and before anything is written in it: the installation holds
+// it and refuses a link at that moment.
+class SubdirectoryGate {
+public:
+    // `subdirectory` ("intl") at `path`. 0 stops the extraction: the user has
+    // been told (owner `window`, `cursor` restored first).
+    virtual int admit(HWND window, const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) = 0;
+
+protected:
+    ~SubdirectoryGate() = default;
+};
 
 // Unpacks the resource, read in place, into a temporary file beside the
 // target (payload/temporary_name.h) and puts it in place once it is whole:
@@ -13,16 +28,18 @@ constexpr int extract_keep_existing = 2; // never replaces a file at the target
 // only where no file stands by then (one that appeared meanwhile is kept).
 // The target is `file_name` under installer_state.install_dir, in
 // `subdirectory` (null or empty: none; a missing one is created), or, with
-// extract_explicit_path, `file_name` itself. Shows the wait cursor meanwhile.
-// 0: loading, unpacking or creating the subdirectory failed and the user has
-// been told (owner `window`, main caption); the caller stops.
+// extract_explicit_path, `file_name` itself. A subdirectory goes past `gate`,
+// when given. Shows the wait cursor meanwhile.
+// 0: loading, unpacking or creating the subdirectory failed, or the gate
+// refused it, and the user has been told (owner `window`, main caption); the
+// caller stops.
 // extract_written (1): the file is on disk.
 // extract_not_written (2): the file could not be written or put in place (or
 // its path would not fit the path buffer); nothing is shown, the old target
 // is as it was, no temporary file is left, and the caller may go on.
 // On 0 too the old target is as it was and no temporary file is left.
 int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_name,
-                    const wchar_t* subdirectory, int options);
+                    const wchar_t* subdirectory, int options, SubdirectoryGate* gate = nullptr);
 
 constexpr int extract_written = 1;
 constexpr int extract_not_written = 2;

@@ -90,8 +90,10 @@ int unpack_streaming(const PackedView& packed, UnpackSink& sink)
         produced += piece;
         if (produced > length)
             return 0;
+        // Bytes after the stream's end (a resource tool's padding) are not
+        // read: the stream's own Adler-32 and the declared length decide.
         const int ended = result == Z_STREAM_END;
-        if (ended && (produced != length || stream.avail_in != 0))
+        if (ended && produced != length)
             return 0;
         // Z_BUF_ERROR here means the input ran out before the stream's end.
         if (!ended && result != Z_OK)

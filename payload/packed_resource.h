@@ -40,10 +40,10 @@ protected:
 // Inflates the resource through one output buffer that every call reuses, so
 // memory does not grow with the file. A piece goes to the sink only while
 // the bytes so far stay within the declared length; the last piece only
-// once the stream has ended whole, checksum included. 1 when every check
-// held; 0 for an unusable header, a zlib error (Adler-32 included), another
-// length than declared or bytes after the stream. Not reentrant: the
-// installer unpacks on one thread.
+// once the stream has ended whole, checksum included; bytes after its end
+// are ignored. 1 when every check held; 0 for an unusable header, a zlib
+// error (Adler-32 included) or another length than declared. Not reentrant:
+// the installer unpacks on one thread.
 int unpack_streaming(const PackedView& packed, UnpackSink& sink);
 
 // Unpacks into `output`, which ends up holding exactly the declared number of

@@ -55,8 +55,8 @@ int StagedFile::replace_target()
         }
         if (attempt == 1 && !retry_can_help(target_))
             break;
-        if (attempt < max_attempts)
-            Sleep(retry_pause_ms);
+        // The fifth attempt's pause too: the target gets its whole half second.
+        Sleep(retry_pause_ms);
     }
     discard();
     return 0;

@@ -24,9 +24,10 @@ public:
     // Appends `size` bytes; 0 when not all were written.
     int write(const void* bytes, DWORD size);
     // Closes the temporary file and moves it over the target. A target that
-    // exists but refuses the move is retried (five attempts, 100 ms apart);
-    // a missing one or a directory is not. 0 when the target was not
-    // replaced; the temporary file is gone then too.
+    // exists but refuses the move is retried: five attempts, each failed one,
+    // the fifth included, followed by a 100 ms pause; a missing one or a
+    // directory is not. 0 when the target was not replaced; the temporary
+    // file is gone then too.
     int replace_target();
     // Flushes the temporary file to the disk, closes it and moves it to the
     // target only where none stands (write-through). A target that appeared
@@ -37,8 +38,8 @@ public:
     void discard();
 
 private:
-    // The longest path the extraction forms, with the temporary suffix.
-    static constexpr size_t staged_path_capacity = 2 * path_capacity + temporary_suffix_length;
+    // The longest path the extraction forms; a temporary path is no longer.
+    static constexpr size_t staged_path_capacity = 2 * path_capacity;
     ScopedFile file_;
     wchar_t target_[staged_path_capacity] = {};
     wchar_t temporary_[staged_path_capacity] = {};

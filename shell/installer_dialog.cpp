@@ -46,13 +46,13 @@ const InstallType* selected_kind(HWND window)
 constexpr int server_field_ids[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL,
                                     IDC_SERVER_DIR};
 
-// The row of an installation found to update, its server fields filled in
-// for a client workstation; row 0 when its kind cannot be told.
+// The row of an installation found to update, its server fields set as
+// found for a client workstation; row 0 for a first installation.
 LRESULT preselected_row(HWND window)
 {
-    InstalledKind found;
-    if (installer_state.installed != 1 || !read_installed_kind(found))
+    if (installer_state.installed != 1)
         return 0;
+    const InstalledKind found = read_installed_kind();
     installer_state.install_type = found.type;
     if (found.type == INSTALL_CLIENT) {
         SetDlgItemTextW(window, IDC_SERVER_NAME, found.server_name);

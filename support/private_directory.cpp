@@ -4,7 +4,14 @@
 
 #include "support/format.h"
 #include "support/path_join.h"
+#include "support/scoped.h"
 
+namespace {
+
+// The security such a directory is made with: SYSTEM, the Administrators
+// and this process's user get full control, and the access list is
+// protected, so nothing is inherited from the folder above. 1 with
+// `descriptor` set.
 int private_directory_security(ScopedLocal& descriptor)
 {
     ScopedHandle token;
@@ -30,8 +37,6 @@ int private_directory_security(ScopedLocal& descriptor)
     descriptor.reset(made);
     return 1;
 }
-
-namespace {
 
 // Deletes the files directly in `directory`, then the directory.
 void remove_directory_and_files(const wchar_t* directory)

@@ -7,14 +7,6 @@
 
 #include <windows.h>
 
-#include "support/scoped.h"
-
-// The security such a directory is made with: SYSTEM, the Administrators
-// and this process's user get full control, and the access list is
-// protected, so nothing is inherited from the folder above. 1 with
-// `descriptor` set.
-int private_directory_security(ScopedLocal& descriptor);
-
 class PrivateDirectory {
 public:
     PrivateDirectory() = default;

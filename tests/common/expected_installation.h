@@ -25,9 +25,13 @@ const std::vector<ExpectedFile>& expected_files(InstallType kind);
 // that the update replaced, velkaris.cfg.bak.
 std::set<std::wstring> expected_tree(InstallType kind, bool updated = false);
 
-// The name of the file the installer writes in a target's stead before it
-// puts it in place: `target` with its mark appended.
-inline std::wstring temporary_beside(const std::wstring& target) { return target + L"~velkaris-setup.tmp"; }
+// The file the installer writes in a target's stead before it puts it in
+// place: beside it, "~" and the target's name without its last character.
+inline std::wstring temporary_beside(const std::wstring& target)
+{
+    const size_t name = target.find_last_of(L'\\') + 1;
+    return target.substr(0, name) + L"~" + target.substr(name, target.size() - name - 1);
+}
 
 // velkaris.cfg as the server and client kinds write it: the application's
 // defaults, the two connection texts (in the ANSI code page) and the screen

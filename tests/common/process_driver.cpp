@@ -161,38 +161,30 @@ std::optional<DWORD> DrivenProcess::wait_exit(DWORD timeout_ms)
 
 namespace {
 
-// A file named `name` or beginning with it in the listing of `pattern`
-// ("<path>*") that holds fewer than `whole_size` bytes.
-std::optional<std::wstring> short_file(const std::wstring& pattern, const std::wstring& name, uint64_t whole_size)
+// Whether a file is at `path` and holds fewer than `whole_size` bytes.
+bool short_file(const std::wstring& path, uint64_t whole_size)
 {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    std::optional<std::wstring> seen;
-    do {
-        const uint64_t size = uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
-        if (std::wstring_view(found.cFileName).starts_with(name) && size < whole_size)
-            seen = found.cFileName;
-    } while (!seen && FindNextFileW(search, &found));
-    FindClose(search);
-    return seen;
+    WIN32_FILE_ATTRIBUTE_DATA found;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found) ||
+        (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    return (uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow) < whole_size;
 }
 
 } // namespace
 
-std::optional<std::wstring> DrivenProcess::end_when_short(const std::wstring& path, uint64_t whole_size,
-                                                          DWORD timeout_ms)
+std::optional<std::wstring> DrivenProcess::end_when_short(const std::vector<std::wstring>& paths,
+                                                          uint64_t whole_size, DWORD timeout_ms)
 {
-    const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
-    const std::wstring pattern = path + L"*";
     const ULONGLONG deadline = GetTickCount64() + timeout_ms;
     // Looked at as often as the machine allows: a large file is written in
     // a fraction of a second.
     while (running() && GetTickCount64() < deadline) {
-        if (auto seen = short_file(pattern, name, whole_size)) {
-            end_process(program());
-            return seen;
+        for (const std::wstring& path : paths) {
+            if (short_file(path, whole_size)) {
+                end_process(program());
+                return path;
+            }
         }
     }
     return std::nullopt;

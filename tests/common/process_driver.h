@@ -66,12 +66,12 @@ public:
     // The program's exit code, or nothing when it has not ended in time.
     std::optional<DWORD> wait_exit(DWORD timeout_ms);
 
-    // Watches the file `path`, and any file beside it whose name begins with
-    // that name (one written in its stead), and ends the program at once
+    // Watches the files at `paths` and ends the program at once
     // (TerminateProcess, as a power cut would) the moment one of them is
-    // there and shorter than `whole_size` bytes. The name of the file seen
+    // there and shorter than `whole_size` bytes. The path of the file seen
     // so, or nothing when the program ended by itself or `timeout_ms` passed.
-    std::optional<std::wstring> end_when_short(const std::wstring& path, uint64_t whole_size, DWORD timeout_ms);
+    std::optional<std::wstring> end_when_short(const std::vector<std::wstring>& paths, uint64_t whole_size,
+                                               DWORD timeout_ms);
 
     // The first shown top-level dialog of the program holding `control_id`,
     // or null after the time.

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "common/expected_installation.h"
+
 namespace {
 
 constexpr DWORD patience_ms = 30000;
@@ -272,7 +274,8 @@ private:
     {
         note(L"watch " + quoted(step.text) + L" for fewer than " + std::to_wstring(uint32_t(step.number)) +
              L" bytes");
-        const auto seen = program_.end_when_short(step.text, uint32_t(step.number), patience_ms);
+        const auto seen =
+            program_.end_when_short({step.text, temporary_beside(step.text)}, uint32_t(step.number), patience_ms);
         if (!seen)
             return fail(L"the program ended, or the time passed, before a short file was seen");
         note(L"ended the program on seeing " + quoted(*seen) + L" short");

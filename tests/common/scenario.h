@@ -66,8 +66,8 @@ Step expect_box(std::wstring caption, std::wstring text, std::vector<int> button
 // No message box turns up for the whole window.
 Step expect_no_box(DWORD window_ms);
 Step expect_exit(DWORD code);
-// Ends the program the moment the file `path`, or one beside it whose name
-// begins with that name, is seen shorter than `whole_size` bytes
+// Ends the program the moment the file `path`, or the temporary file the
+// installer writes it into first, is seen shorter than `whole_size` bytes
 // (DrivenProcess::end_when_short); fails when that is never seen.
 Step end_when_short(std::wstring path, uint32_t whole_size);
 Step expect_title(std::wstring title);

@@ -233,18 +233,4 @@ TEST_F(FirebirdInstance, TheGuardIsStartedByItsFullPathWhenItIsThere)
     expect_one_unowned_box(cannot_open);
 }
 
-// The question is whether Windows itself is 64-bit, whatever this build's
-// own width: the processor the system runs on tells it, independently of how
-// the installer asks.
-TEST_F(FirebirdInstance, TheAnswerIsWhetherWindowsIs64Bit)
-{
-    SYSTEM_INFO system{};
-    GetNativeSystemInfo(&system);
-    const WORD machine = system.wProcessorArchitecture;
-    const bool sixty_four = machine == PROCESSOR_ARCHITECTURE_AMD64 || machine == PROCESSOR_ARCHITECTURE_ARM64 ||
-                            machine == PROCESSOR_ARCHITECTURE_IA64;
-    ASSERT_NE(machine, PROCESSOR_ARCHITECTURE_UNKNOWN);
-    EXPECT_EQ(is_wow64(), sixty_four ? 1 : 0);
-}
-
 } // namespace

@@ -459,6 +459,18 @@ TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeaves
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_TEST));
 }
 
+// A power cut while the test kind writes its second file: the folders of
+// its later files, "intl" and "udf", are not made yet.
+TEST_F(InstallProcess, AnInstallationEndedBeforeTheSubfoldersFilesLeavesNoSubfolder)
+{
+    const std::vector<char> whole = full_payload_bytes(L"FBCLIENT");
+    DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
+    expect_played(installer, until_writing(directory, test_kind, false) +
+                                 Scenario{end_when_short(file(L"fbclient.dll"), uint32_t(whole.size()))});
+    EXPECT_FALSE(exists(file(L"intl")));
+    EXPECT_FALSE(exists(file(L"udf")));
+}
+
 // A power cut while an update writes velkaris.exe: the one installed stays
 // whole, so the installation is still found and can be removed.
 TEST_F(InstallProcess, AnUpdateEndedWhileTheApplicationIsWrittenLeavesTheOldOneWhole)
@@ -499,6 +511,24 @@ TEST_F(InstallProcess, ADamagedRowStopsTheUpdateAndLeavesTheInstalledFile)
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT));
 }
 
+// A build whose licence and company database carry bytes after their zlib
+// streams, as a tool that pads resources leaves them: the dialog shows the
+// licence, and the installation writes both files whole.
+TEST_F(InstallProcess, BytesAfterAStreamStopNeitherTheLicenceNorTheInstallation)
+{
+    const std::vector<char> licence = payload_bytes(L"LICENCJA");
+    std::wstring shown(licence.size(), L'\0'); // code page 1250: a character a byte
+    shown.resize(size_t(MultiByteToWideChar(1250, 0, licence.data(), int(licence.size()), shown.data(),
+                                            int(shown.size()))));
+    ASSERT_GT(shown.size(), 1000u);
+
+    DrivenProcess installer(VELKARIS_SETUP_PADDED_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, Scenario{expect_text(IDC_LICENCE_TEXT, shown)} + installed(directory, server_kind) +
+                                 close_installer());
+    expect_installed(INSTALL_SERVER);
+}
+
 // Each kind in a directory with Polish letters, updated later from the
 // dialog just as it opens: it shows the kind and the server it found, and
 // the update keeps them, byte for byte in code page 1250, adds no file of
@@ -522,6 +552,9 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
          "SRV:\\\\KADRY\\BAZY", {}},
         {{"client, a name typed with two colons", 1, INSTALL_CLIENT, L"SRV::", L"BAZY"}, L"SRV::", "SRV::",
          "SRV::BAZY", {}},
+        // This computer's server, with the databases elsewhere: no server kind.
+        {{"client, against localhost", 1, INSTALL_CLIENT, L"localhost", L"D:\\Dane"}, L"localhost", "localhost:",
+         "localhost:D:\\Dane", {}},
         {test_kind, L"", "", "", {IDYES, IDYES}},
     };
     for (const auto& c : cases) {
@@ -570,32 +603,42 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
     }
 }
 
-// Where the program directory does not tell its kind for certain, the
-// dialog opens as for a first installation: the first row, no server.
-TEST_F(InstallProcess, AnInstallationWhoseKindCannotBeReadOpensTheDialogAsBefore)
+// The server kind is told only by a velkaris.cfg that names the program
+// directory itself, as Windows compares names. Where the directory does not
+// tell its kind for certain, the dialog opens with the client row and empty
+// server fields: an update as the dialog opens stops at the first empty
+// field, and no database and no velkaris.cfg of the server kind appear.
+TEST_F(InstallProcess, OnlyAVelkarisCfgNamingTheDirectoryOpensTheServerKind)
 {
+    const auto write_record = [](const std::wstring& d, const std::string& prefix, const std::string& path) {
+        const std::vector<char> record = expected_configuration(prefix, path, true);
+        write_text(d + L"\\velkaris.cfg", std::string(record.begin(), record.end()));
+    };
     const struct {
         const char* why;
         InstallKind kind;
         std::function<void(const std::wstring& directory)> change;
+        int row; // preselected; the client row with empty server fields when it cannot be told
     } rows[] = {
-        {"a velkaris.cfg of another length", client_kind,
-         [](const std::wstring& d) { write_text(d + L"\\velkaris.cfg", "serwer-kadry:D:\\DANE"); }},
+        {"the server kind's velkaris.cfg naming the directory in small letters with a backslash", server_kind,
+         [&](const std::wstring& d) {
+             std::wstring lower = d + L"\\";
+             CharLowerW(lower.data());
+             write_record(d, "localhost:", "localhost:" + ansi(lower));
+         },
+         server_kind.row},
+        {"velkaris.cfg saved as a line of text", client_kind,
+         [](const std::wstring& d) { write_text(d + L"\\velkaris.cfg", "serwer-kadry:D:\\DANE"); }, client_kind.row},
+        {"velkaris.cfg gone", client_kind, [](const std::wstring& d) { fs::remove(fs::path(d) / L"velkaris.cfg"); },
+         client_kind.row},
         {"a server name without its colon", client_kind,
-         [](const std::wstring& d) {
-             std::vector<char> bytes = file_bytes(d + L"\\velkaris.cfg");
-             bytes[12] = 0; // "serwer-kadry" and zeros
-             write_text(d + L"\\velkaris.cfg", std::string(bytes.begin(), bytes.end()));
-         }},
+         [&](const std::wstring& d) { write_record(d, "serwer-kadry", "serwer-kadry:D:\\DANE"); }, client_kind.row},
+        {"the server kind's velkaris.cfg gone", server_kind,
+         [](const std::wstring& d) { fs::remove(fs::path(d) / L"velkaris.cfg"); }, client_kind.row},
         {"velkaris.cfg beside the test kind's files", test_kind,
-         [](const std::wstring& d) {
-             std::string record(4096, '\0');
-             record.replace(0, 10, "localhost:");
-             record.replace(256, 14, "localhost:C:\\X");
-             write_text(d + L"\\velkaris.cfg", record);
-         }},
+         [&](const std::wstring& d) { write_record(d, "localhost:", "localhost:" + ansi(d)); }, client_kind.row},
         {"no velkaris.cfg and a test kind's file missing", test_kind,
-         [](const std::wstring& d) { fs::remove(fs::path(d) / L"intl\\fbintl.conf"); }},
+         [](const std::wstring& d) { fs::remove(fs::path(d) / L"intl\\fbintl.conf"); }, client_kind.row},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
@@ -612,11 +655,17 @@ TEST_F(InstallProcess, AnInstallationWhoseKindCannotBeReadOpensTheDialogAsBefore
 
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
-        expect_played(installer, Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
-                                          expect_row(IDC_INSTALL_TYPE, 0), expect_text(IDC_SERVER_NAME, L""),
-                                          expect_text(IDC_SERVER_DIR, directory)} +
-                                     close_installer());
-        EXPECT_EQ(file_bytes(file(L"velkaris.cfg")), config) << "reading writes nothing";
+        Scenario steps{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_row(IDC_INSTALL_TYPE, row.row)};
+        if (row.row == client_kind.row)
+            steps = steps + Scenario{expect_shown(IDC_SERVER_NAME), expect_text(IDC_SERVER_NAME, L""),
+                                     expect_text(IDC_SERVER_DIR, L""), tick(IDC_LICENCE_ACCEPTED),
+                                     press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
+                                     owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK),
+                                     expect_focus(IDC_SERVER_NAME)};
+        else
+            steps.push_back(expect_hidden(IDC_SERVER_NAME));
+        expect_played(installer, steps + close_installer());
+        EXPECT_EQ(file_bytes(file(L"velkaris.cfg")), config) << "nothing written";
         EXPECT_EQ(directory_tree(directory), tree);
     }
 }

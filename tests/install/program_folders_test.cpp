@@ -7,6 +7,7 @@
 
 #include "common/scratch_directory.h"
 #include "support/scoped.h"
+#include "support/wait_cursor.h"
 
 namespace {
 
@@ -70,18 +71,18 @@ TEST_F(ProgramFoldersTest, AHeldFolderCannotBeRemovedOrRenamedUntilReleased)
     EXPECT_TRUE(RemoveDirectoryW(program.c_str()));
 }
 
-// An installation makes the folders its kind writes into and holds them; a
-// folder in the way as a file is left for the extraction to report.
-TEST_F(ProgramFoldersTest, AnInstallationHoldsTheFoldersItsKindUses)
+// An installation holds the program directory and those of its kind's
+// subfolders that are there, and makes none of them: the directory is made
+// once accepted, each subfolder for its first file.
+TEST_F(ProgramFoldersTest, AnInstallationHoldsWhatItsKindUsesAndMakesNothing)
 {
     const struct {
         InstallType kind;
-        bool intl;
-        bool udf;
+        bool intl; // there beforehand, udf not
     } rows[] = {
-        {INSTALL_TEST, true, true},
-        {INSTALL_SERVER, false, false},
-        {INSTALL_CLIENT, false, false},
+        {INSTALL_TEST, true},
+        {INSTALL_SERVER, false},
+        {INSTALL_CLIENT, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(int(row.kind));
@@ -89,29 +90,40 @@ TEST_F(ProgramFoldersTest, AnInstallationHoldsTheFoldersItsKindUses)
         fs::remove_all(program, ignored);
         {
             ProgramFolders folders;
-            ASSERT_EQ(folders.hold_for_install(nullptr, program.c_str(), row.kind, false), 1);
-            EXPECT_FALSE(folders.holds(L"velkaris.exe")) << "nothing made before the directory is accepted";
-            EXPECT_FALSE(fs::exists(program));
-            fs::create_directories(program);
-            ASSERT_EQ(folders.hold_for_install(nullptr, program.c_str(), row.kind, true), 1);
+            ASSERT_EQ(folders.hold_for_install(nullptr, program.c_str(), row.kind), 1);
+            EXPECT_FALSE(folders.holds(L"velkaris.exe"));
+            EXPECT_FALSE(fs::exists(program)) << "nothing made before the directory is accepted";
+            fs::create_directories(fs::path(program) / L"intl");
+            ASSERT_EQ(folders.hold_for_install(nullptr, program.c_str(), row.kind), 1);
             EXPECT_TRUE(folders.holds(L"velkaris.exe"));
             EXPECT_EQ(folders.holds(L"intl\\fbintl.dll"), row.intl);
-            EXPECT_EQ(folders.holds(L"udf\\kr_udf.dll"), row.udf);
-            EXPECT_EQ(fs::is_directory(fs::path(program) / L"intl"), row.intl);
-            EXPECT_EQ(fs::is_directory(fs::path(program) / L"udf"), row.udf);
+            EXPECT_FALSE(folders.holds(L"udf\\kr_udf.dll"));
+            EXPECT_FALSE(fs::exists(fs::path(program) / L"udf")) << "made for its first file only";
             EXPECT_FALSE(try_to_swap(program).removed);
         }
         EXPECT_TRUE(try_to_swap(program).renamed) << "let go when the holder ends";
     }
+}
 
-    std::error_code ignored;
-    fs::remove_all(program, ignored);
-    fs::create_directories(program);
-    ASSERT_TRUE(ScopedFile(CreateFileW((program + L"\\udf").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
-                                       nullptr)));
+// The extraction's gate: a subfolder made for its first file is held from
+// then on; a file in its place is let through, for the write to fail.
+TEST_F(ProgramFoldersTest, ASubfolderIsHeldWhenItsFirstFileGoesIn)
+{
     ProgramFolders folders;
-    EXPECT_EQ(folders.hold_for_install(nullptr, program.c_str(), INSTALL_TEST, true), 1);
-    EXPECT_TRUE(folders.holds(L"intl\\fbintl.dll"));
+    ASSERT_EQ(folders.hold_for_install(nullptr, program.c_str(), INSTALL_TEST), 1);
+    const std::wstring udf = program + L"\\udf";
+    ASSERT_TRUE(CreateDirectoryW(udf.c_str(), nullptr));
+    WaitCursor cursor;
+    EXPECT_EQ(folders.admit(nullptr, L"udf", udf.c_str(), cursor), 1);
+    EXPECT_TRUE(folders.holds(L"udf\\kr_udf.dll"));
+    const Swaps swaps = try_to_swap(udf);
+    EXPECT_FALSE(swaps.removed);
+    EXPECT_FALSE(swaps.renamed);
+
+    ASSERT_TRUE(folders.release(L"udf"));
+    ASSERT_TRUE(RemoveDirectoryW(udf.c_str()));
+    ASSERT_TRUE(ScopedFile(CreateFileW(udf.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+    EXPECT_EQ(folders.admit(nullptr, L"udf", udf.c_str(), cursor), 1);
     EXPECT_FALSE(folders.holds(L"udf\\kr_udf.dll"));
 }
 

@@ -33,9 +33,11 @@ TEST_F(ExtractPayload, WritesIntoTheProgramDirectoryAndCreatesAMissingSubdirecto
     EXPECT_EQ(extract_payload(owner(), L"GOOD", L"ib_util.dll", L"", 0), 1);
     EXPECT_EQ(extract_payload(owner(), L"GOOD", L"fbintl.dll", L"intl", 0), 1);
     EXPECT_EQ(extract_payload(owner(), L"GOOD", L"fbintl.conf", L"intl", 0), 1); // the directory exists now
-    EXPECT_EQ(directory_listing(directory), L"firebird.conf ib_util.dll intl");
+    // Bytes after the stream's end do not stop it.
+    EXPECT_EQ(extract_payload(owner(), L"TRAILING_BYTES", L"firebird.msg", nullptr, 0), 1);
+    EXPECT_EQ(directory_listing(directory), L"firebird.conf firebird.msg ib_util.dll intl");
     EXPECT_EQ(directory_listing(directory + L"\\intl"), L"fbintl.conf fbintl.dll");
-    for (const wchar_t* file : {L"\\firebird.conf", L"\\ib_util.dll", L"\\intl\\fbintl.dll"})
+    for (const wchar_t* file : {L"\\firebird.conf", L"\\firebird.msg", L"\\ib_util.dll", L"\\intl\\fbintl.dll"})
         EXPECT_EQ(contents(directory + file), std::string(sample_payload)) << file;
     EXPECT_TRUE(recorder_.boxes.empty());
 }
@@ -99,7 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{L"DAMAGED", nullptr, L"Błąd podczas dekompresji zasobu: DAMAGED ..."},
                     FailureCase{L"EMPTY", nullptr, L"Błąd podczas dekompresji zasobu: EMPTY ..."},
                     FailureCase{L"HUGE_LENGTH", nullptr, L"Błąd podczas dekompresji zasobu: HUGE_LENGTH ..."},
-                    FailureCase{L"TRAILING_BYTES", nullptr, L"Błąd podczas dekompresji zasobu: TRAILING_BYTES ..."},
                     FailureCase{L"GOOD", L"udf", L"Nie można utworzyć katalogu: "}));
 
 TEST_F(ExtractPayload, ADamagedResourceLeavesTheOldFileAsItWasAndNoTemporaryFile)
@@ -107,12 +108,12 @@ TEST_F(ExtractPayload, ADamagedResourceLeavesTheOldFileAsItWasAndNoTemporaryFile
     const std::wstring directory = fresh_scratch_directory(L"extract_damaged_keeps");
     write_file(directory + L"\\velkaris.exe", "the installed program");
     InstallDirScope install_dir(directory);
-    for (const wchar_t* resource : {L"DAMAGED", L"CUT_OFF", L"LENGTH_PLUS_ONE", L"TRAILING_BYTES"}) {
+    for (const wchar_t* resource : {L"DAMAGED", L"CUT_OFF", L"LENGTH_PLUS_ONE"}) {
         EXPECT_EQ(extract_payload(owner(), resource, L"velkaris.exe", nullptr, 0), 0) << resource;
         EXPECT_EQ(contents(directory + L"\\velkaris.exe"), "the installed program") << resource;
         EXPECT_EQ(directory_listing(directory), L"velkaris.exe") << resource;
     }
-    EXPECT_EQ(recorder_.boxes.size(), 4u);
+    EXPECT_EQ(recorder_.boxes.size(), 3u);
 }
 
 TEST_F(ExtractPayload, ATemporaryFileLeftByAnEndedRunIsReplacedAndGone)

@@ -19,9 +19,9 @@ void fill(MyArray& array, const std::string& bytes)
     std::memcpy(array.items, bytes.data(), bytes.size());
 }
 
-// Five attempts 100 ms apart take at least this long; a write that gives up
-// at once takes far less.
-constexpr ULONGLONG four_pauses_ms = 380;
+// Five attempts, each followed by a 100 ms pause, take at least this long; a
+// write that gives up at once takes far less.
+constexpr ULONGLONG five_pauses_ms = 480;
 
 // Holds the file open without sharing, as another program writing it would.
 ScopedFile lock(const std::wstring& path)
@@ -63,7 +63,7 @@ TEST(WriteArrayToFile, GivesUpOnAMissingDirectoryOrADirectoryAsTarget)
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(write_array_to_file(array, (directory + L"\\missing\\kr_udf.dll").c_str()), 0);
     EXPECT_EQ(write_array_to_file(array, (directory + L"\\udf").c_str()), 0);
-    EXPECT_LT(GetTickCount64() - start, four_pauses_ms); // no retry
+    EXPECT_LT(GetTickCount64() - start, five_pauses_ms); // no retry
     EXPECT_EQ(directory_listing(directory), L"udf");
     EXPECT_EQ(directory_listing(directory + L"\\udf"), L"");
 }
@@ -80,8 +80,8 @@ TEST(WriteArrayToFile, ALockedTargetIsTriedFiveTimesThenLeftAsItWas)
 
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(write_array_to_file(array, path.c_str()), 0);
-    // Five attempts, 100 ms apart.
-    EXPECT_GE(GetTickCount64() - start, four_pauses_ms);
+    // Five attempts, each followed by its pause.
+    EXPECT_GE(GetTickCount64() - start, five_pauses_ms);
     held.reset();
     EXPECT_EQ(contents(path), "the company's data");
     EXPECT_EQ(directory_listing(directory), L"firma.fdb"); // no temporary file left behind
@@ -101,7 +101,7 @@ TEST(WriteArrayToFile, AReadOnlyTargetIsNotWritten)
     fill(array, "new help");
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(write_array_to_file(array, path.c_str()), 0);
-    EXPECT_GE(GetTickCount64() - start, four_pauses_ms); // an existing file: retried
+    EXPECT_GE(GetTickCount64() - start, five_pauses_ms); // an existing file: retried
     EXPECT_EQ(contents(path), "help");
     EXPECT_EQ(directory_listing(directory), L"place.chm");
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);

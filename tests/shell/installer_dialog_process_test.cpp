@@ -97,8 +97,11 @@ TEST_F(InstallerDialogProcess, OpensForAnUpdateOverAnEarlierInstallation)
     CloseHandle(application);
     write_install_record(L"C:\\KADRY\\");
 
+    // Only the application there, no velkaris.cfg: a client workstation
+    // whose server is to be typed in again.
     DrivenProcess installer(VELKARIS_SETUP_EXE);
-    expect_played(installer, {expect_text(IDC_INSTALL_DIR, L"C:\\KADRY"), expect_text(IDC_SERVER_DIR, L"C:\\KADRY"),
+    expect_played(installer, {expect_text(IDC_INSTALL_DIR, L"C:\\KADRY"), expect_row(IDC_INSTALL_TYPE, 1),
+                              expect_text(IDC_SERVER_NAME, L""), expect_text(IDC_SERVER_DIR, L""),
                               expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON),
                               close_box(), expect_exit(0)});
     DeleteFileW(L"C:\\KADRY\\velkaris.exe");

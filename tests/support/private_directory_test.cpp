@@ -1,14 +1,17 @@
 #include "support/private_directory.h"
 
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "common/scratch_directory.h"
+#include "common/text_files.h"
 #include "support/scoped.h"
 
 namespace {
@@ -58,34 +61,45 @@ protected:
     wchar_t previous_tmp[MAX_PATH] = {};
 };
 
-// Wine keeps no access list of its own on a folder here (it shows one made
-// from the Unix mode), so the descriptor the folder is made with is read.
-TEST_F(PrivateDirectoryTest, OnlySystemAdministratorsAndTheUserMayChangeItNothingInherited)
+// Who may do what in the folder, read back from the folder itself: SYSTEM,
+// the Administrators and the user running the installer have full control,
+// passed on to what is put inside, and nobody else has any right, though
+// the temporary folder lets everyone in. Wine keeps a folder's rights as its
+// Unix mode, which has no place for the Administrators or for a protected
+// list, so there they are not shown.
+TEST_F(PrivateDirectoryTest, OnlySystemAdministratorsAndTheUserHaveRightsInIt)
 {
-    ScopedLocal descriptor;
-    ASSERT_EQ(private_directory_security(descriptor), 1);
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    ASSERT_TRUE(GetSecurityDescriptorControl(descriptor.get(), &control, &revision));
-    EXPECT_TRUE(control & SE_DACL_PROTECTED) << "nothing inherited from the temporary folder";
-    BOOL present = FALSE, defaulted = FALSE;
+    PrivateDirectory directory;
+    ASSERT_EQ(directory.create(L"velkaris-firebird"), 1);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
     PACL acl = nullptr;
-    ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor.get(), &present, &acl, &defaulted));
-    ASSERT_TRUE(present);
-    ASSERT_NE(acl, nullptr);
-    std::set<std::wstring> granted;
+    ASSERT_EQ(GetNamedSecurityInfoW(directory.path(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                    &acl, nullptr, &descriptor),
+              DWORD(ERROR_SUCCESS));
+    ScopedLocal memory(descriptor);
+    ASSERT_NE(acl, nullptr) << "a folder without an access list lets everyone in";
+
+    std::map<std::wstring, DWORD> rights;
     for (DWORD index = 0; index < acl->AceCount; ++index) {
         void* entry = nullptr;
         ASSERT_TRUE(GetAce(acl, index, &entry));
         const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        ASSERT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+        ASSERT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE) << "only rights given, none taken";
+        const std::wstring sid = sid_text(PSID(&allowed->SidStart));
         EXPECT_EQ(allowed->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE),
-                  OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE) << "the program inside gets the same";
-        EXPECT_EQ(allowed->Mask & FILE_ALL_ACCESS, DWORD(FILE_ALL_ACCESS));
-        granted.insert(sid_text(PSID(&allowed->SidStart)));
+                  OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)
+            << utf8(sid) << ": the program put inside gets the same";
+        rights[sid] |= allowed->Mask;
     }
-    EXPECT_EQ(granted, (std::set<std::wstring>{L"S-1-5-18", L"S-1-5-32-544", own_sid()}));
-    EXPECT_EQ(acl->AceCount, 3);
+    const std::wstring system = L"S-1-5-18", administrators = L"S-1-5-32-544";
+    EXPECT_EQ(rights[system], DWORD(FILE_ALL_ACCESS));
+    EXPECT_EQ(rights[own_sid()], DWORD(FILE_ALL_ACCESS));
+    if (rights.count(administrators)) {
+        EXPECT_EQ(rights[administrators], DWORD(FILE_ALL_ACCESS));
+    }
+    for (const auto& [sid, mask] : rights)
+        EXPECT_TRUE(sid == system || sid == administrators || sid == own_sid())
+            << utf8(sid) << " has the rights " << std::hex << mask;
 }
 
 TEST_F(PrivateDirectoryTest, ItGoesWithItsFilesOnEveryWayOut)
