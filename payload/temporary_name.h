@@ -25,7 +25,7 @@ constexpr bool every_target_stageable()
     for (const PayloadItem& item : payload_catalogue)
         if (!stageable_name(item.file_name_w))
             return false;
-    return stageable_name(app_config_file);
+    return stageable_name(app_config_file) && stageable_name(app_config_backup_file);
 }
 static_assert(every_target_stageable(), "a file the installer writes begins with the temporary files' mark");
 
