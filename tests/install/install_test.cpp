@@ -24,6 +24,7 @@
 #include "common/registry_view.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
+#include "common/text_files.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
 #include "shell/wait_window.h"
@@ -148,7 +149,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
             const std::string prefix = kind.type == INSTALL_CLIENT ? "SRV:" : "localhost:";
             EXPECT_STREQ(cfg.data(), prefix.c_str());
             EXPECT_EQ(std::string(cfg.data() + 256),
-                      kind.type == INSTALL_CLIENT ? std::string("SRV:D:\\Dane") : "localhost:" + fs::path(directory).string());
+                      kind.type == INSTALL_CLIENT ? std::string("SRV:D:\\Dane") : "localhost:" + ansi(directory));
             EXPECT_EQ(uint8_t(cfg[3540]), 0xFF) << "this test's state is not a large screen";
         }
     }
