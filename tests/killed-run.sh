@@ -69,7 +69,9 @@ killed() {
     done
     # The check sees the run while it lives, or finding nothing would prove nothing.
     if VELKARIS_RUN=$mark VELKARIS_SETTLE_SECONDS=0 "$source_dir/tools/check-leftovers.sh" >/dev/null; then
-        echo "FAIL $name: tools/check-leftovers.sh does not see the running run"
+        echo "FAIL $name: tools/check-leftovers.sh does not see the running run" \
+            "($(kill -0 $run 2>/dev/null && echo 'it still runs' || echo 'it had ended'); the end of its log follows)"
+        tail -n 20 "$scratch/$name.log"
         failures=$((failures + 1))
     fi
     # The run's top process, the one that holds its namespaces.
