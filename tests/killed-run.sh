@@ -100,10 +100,13 @@ export scratch build password source_dir real_server_tests
 killed real-server installer_reached_server bash -c in_server_case
 
 # The folder the test program knows; the suite's own prepared-drives test
-# does not run beside this one.
+# does not run beside this one. The cases take seconds, and a scan of the
+# machine's processes can take as long: the run then waits, its mounts in
+# place, until it is killed, so that it cannot end between the moment it is
+# seen at work and the checks.
 killed prepared-drives drive_case_under_way env GTEST_FILTER='InstallOnPreparedDrives.*' \
     "$source_dir/tests/install/test-drives.sh" run "$build/test-drives" \
-    "$source_dir/tests/wine-run.sh" "$install_process_tests"
+    sh -c '"$1" "$2"; exec sleep 900' - "$source_dir/tests/wine-run.sh" "$install_process_tests"
 
 rm -rf "$build/test-drives"
 [ $failures -eq 0 ] || exit 1
