@@ -136,8 +136,10 @@ int build_app_config(AppConfigRecord& record, const wchar_t* program_directory, 
 
 int read_app_config_connection(const wchar_t* path, AppConfigConnection& connection)
 {
+    // Anybody may have put something at this name: a pipe planted there
+    // learns nothing of the installer's account.
     ScopedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
     if (!file)
         return 0;
     LARGE_INTEGER size{};

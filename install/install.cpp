@@ -300,7 +300,7 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
     ProgramFolders folders; // no link is put in their place until the last write
     if (!folders.hold_for_install(owner, directory, installer_state.install_type) ||
         !directory_ready(dialog, directory) ||
-        !folders.hold_for_install(owner, directory, installer_state.install_type))
+        !folders.hold_made_directory(owner, directory, installer_state.install_type))
         return;
     wcscpy(installer_state.install_dir, directory); // program_paths_fit has held it to install_dir_capacity
 

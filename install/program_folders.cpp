@@ -1,13 +1,14 @@
 #include "install/program_folders.h"
 
 #include <cwchar>
+#include <cwctype>
 #include <iterator>
 #include <string_view>
 
 #include "payload/catalogue.h"
 #include "support/format.h"
+#include "support/full_path.h"
 #include "support/message_box.h"
-#include "support/path_join.h"
 
 namespace {
 
@@ -34,11 +35,16 @@ enum class Opened { held, missing, not_a_folder, link, failed };
 // Opens the folder at `path` itself, never what a link there points to, and
 // shares it with readers and writers but not with deletion or renaming. An
 // open for attributes alone would not take part in sharing: reading the
-// listing does.
+// listing does. A path that others may have written is opened for
+// identification only, so that a pipe planted there learns nothing of the
+// installer's account.
 Opened open_folder(const wchar_t* path, ScopedFile& handle)
 {
-    handle.reset(CreateFileW(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    handle.reset(CreateFileW(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT |
+                                 SECURITY_IDENTIFICATION,
+                             nullptr));
     if (!handle) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Opened::missing : Opened::failed;
@@ -62,6 +68,29 @@ Opened open_folder(const wchar_t* path, ScopedFile& handle)
     return result;
 }
 
+// Whether the held folder is the one `path` names, where Windows can tell:
+// the name it gives the handle, on the drive of the path, against the path
+// in its long form. A substituted or mapped drive is named by another
+// volume, and is not compared.
+bool held_where_named(HANDLE folder, const wchar_t* path)
+{
+    wchar_t final_path[2 * path_capacity];
+    const DWORD length = GetFinalPathNameByHandleW(folder, final_path, DWORD(std::size(final_path)),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= std::size(final_path))
+        return true;
+    const wchar_t* named = wcsncmp(final_path, L"\\\\?\\", 4) == 0 ? final_path + 4 : final_path;
+    if (named[1] != L':' || path[1] != L':' || towupper(named[0]) != towupper(path[0]))
+        return true;
+    wchar_t long_form[2 * path_capacity];
+    const DWORD long_length = GetLongPathNameW(path, long_form, DWORD(std::size(long_form)));
+    if (long_length == 0 || long_length >= std::size(long_form))
+        return true;
+    return same_directory(named, long_form);
+}
+
+bool separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
 int folder_path(wchar_t (&path)[MAX_PATH * 2], const wchar_t* directory, size_t index)
 {
     if (index == 0)
@@ -80,60 +109,112 @@ bool used_by(InstallType kind, size_t index)
     return false;
 }
 
-void refuse(HWND owner, const wchar_t* format, const wchar_t* path)
+} // namespace
+
+bool ProgramFolders::hold_at(const wchar_t* path, ScopedFile& handle, Need need)
 {
-    wchar_t text[MAX_PATH * 2 + 128];
-    if (format_text(text, format, path))
-        show_warning(owner, text);
+    if (handle)
+        return true;
+    const Opened opened = open_folder(path, handle);
+    if (opened == Opened::held || (opened == Opened::missing && need == Need::present_ones))
+        return true;
+    refused_link_ = opened == Opened::link;
+    format_text(refused_, L"%ls", path);
+    return false;
 }
 
-// Holds the folder at `path` in `handle`. 0, after the warning (with
-// `cursor`, if any, restored first), when it is a link or cannot be opened;
-// else 1, with a missing folder or a file of that name not held.
-int hold(HWND owner, const wchar_t* path, ScopedFile& handle, WaitCursor* cursor)
+bool ProgramFolders::hold_parents(const wchar_t* directory, Need need)
 {
-    const Opened opened = open_folder(path, handle);
-    if (opened != Opened::link && opened != Opened::failed)
-        return 1;
+    if (parents_complete_)
+        return true;
+    const size_t root = root_length(directory);
+    wchar_t parent[2 * path_capacity];
+    size_t index = 0;
+    for (size_t i = root; directory[i]; ++i) {
+        // A separator followed by a name ends a folder above the directory;
+        // a trailing or repeated one does not, nor the one after a share.
+        if (!separator(directory[i]) || !directory[i + 1] || separator(directory[i + 1]) || i == root)
+            continue;
+        if (index == max_parents || i >= std::size(parent))
+            return false; // no such path passes the checks before
+        wmemcpy(parent, directory, i);
+        parent[i] = 0;
+        if (!hold_at(parent, parents_[index], need))
+            return false;
+        if (!parents_[index])
+            return true; // missing, and so is everything below it
+        ++index;
+    }
+    parents_complete_ = true;
+    return true;
+}
+
+bool ProgramFolders::hold_chain(const wchar_t* directory, InstallType kind, Need need)
+{
+    if (!hold_parents(directory, need))
+        return false;
+    if (!parents_complete_)
+        return true;
+    const bool was_held = bool(handles_[0]);
+    if (!hold_at(directory, handles_[0], need))
+        return false;
+    if (!handles_[0])
+        return true;
+    if (!was_held && !held_where_named(handles_[0].get(), directory)) {
+        handles_[0].reset();
+        refused_link_ = true;
+        format_text(refused_, L"%ls", directory);
+        return false;
+    }
+    for (size_t index = 1; index < folder_count; ++index) {
+        wchar_t path[MAX_PATH * 2];
+        if (!used_by(kind, index) || !folder_path(path, directory, index))
+            continue; // a path this long was refused before; nothing is written under it
+        if (!hold_at(path, handles_[index], Need::present_ones))
+            return false;
+    }
+    return true;
+}
+
+int ProgramFolders::refuse(HWND owner, WaitCursor* cursor) const
+{
     if (cursor)
         cursor->restore();
-    if (opened == Opened::link)
-        refuse(owner, L"Katalog \"%ls\" jest łączem do innego miejsca na dysku ...", path);
-    else
-        refuse(owner, L"Nie można otworzyć katalogu: %ls ...", path);
+    wchar_t text[2 * path_capacity + 128];
+    if (format_text(text,
+                    refused_link_ ? L"Katalog \"%ls\" jest łączem do innego miejsca na dysku ..."
+                                  : L"Nie można otworzyć katalogu: %ls ...",
+                    refused_))
+        show_warning(owner, text);
     return 0;
 }
 
-} // namespace
-
 int ProgramFolders::hold_for_install(HWND owner, const wchar_t* directory, InstallType kind)
 {
-    for (size_t index = 0; index < folder_count; ++index) {
-        if (handles_[index] || !used_by(kind, index))
-            continue;
-        wchar_t path[MAX_PATH * 2];
-        if (!folder_path(path, directory, index))
-            return 1; // a path this long was refused before; nothing is written under it
-        if (!hold(owner, path, handles_[index], nullptr))
-            return 0;
-    }
-    return 1;
+    return hold_chain(directory, kind, Need::present_ones) ? 1 : refuse(owner, nullptr);
+}
+
+int ProgramFolders::hold_made_directory(HWND owner, const wchar_t* directory, InstallType kind)
+{
+    return hold_chain(directory, kind, Need::every_one) ? 1 : refuse(owner, nullptr);
 }
 
 int ProgramFolders::admit(HWND owner, const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor)
 {
     for (size_t index = 1; index < folder_count; ++index)
         if (std::wstring_view(subdirectory) == folder_names[index])
-            return handles_[index] ? 1 : hold(owner, path, handles_[index], &cursor);
+            return handles_[0] && hold_at(path, handles_[index], Need::every_one) ? 1 : refuse(owner, &cursor);
     return 1; // every row's folder is one of the three, which the catalogue check ensures
 }
 
 void ProgramFolders::hold_for_removal(const wchar_t* directory)
 {
+    if (!hold_parents(directory, Need::every_one))
+        return; // nothing below a folder that is not held is touched
     for (size_t index = 0; index < folder_count; ++index) {
         wchar_t path[MAX_PATH * 2];
         if (index > 0 && !handles_[0])
-            return; // nothing below a folder that is not held is touched
+            return;
         if (folder_path(path, directory, index))
             open_folder(path, handles_[index]);
     }
@@ -141,13 +222,15 @@ void ProgramFolders::hold_for_removal(const wchar_t* directory)
 
 bool ProgramFolders::holds(const wchar_t* relative) const
 {
+    if (!parents_complete_ || !handles_[0])
+        return false;
     const wchar_t* separator = wcschr(relative, L'\\');
     if (!separator)
-        return bool(handles_[0]);
+        return true;
     const std::wstring_view folder(relative, size_t(separator - relative));
     for (size_t index = 1; index < folder_count; ++index)
         if (folder == folder_names[index])
-            return handles_[0] && handles_[index];
+            return bool(handles_[index]);
     return false;
 }
 

@@ -1,15 +1,21 @@
-// The program directory and its subfolders "intl" and "udf", each opened
-// without following a link and held open, refusing deletion to others, from
-// before the run's first write or deletion in it to its last. The folder
-// under C:\ inherits rights that let any user replace a folder by a
-// junction that points anywhere; a held folder cannot be swapped, and one
-// that already is a link is never written or deleted in.
+// Every folder the run writes, moves or deletes through: the folders above
+// the program directory, the directory itself and its subfolders "intl" and
+// "udf". Each is opened without following a link and held open, refusing
+// deletion and renaming to others, from its check to the run's last write
+// or deletion. The folder under C:\ inherits rights that let any user
+// replace a folder by a junction that points anywhere, and a folder above a
+// typed path may be one that users can change; a held folder cannot be
+// swapped, and one that is a link, a file or gone is never written or
+// deleted in.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "payload/extract.h"
 #include "support/install_type.h"
+#include "support/path_join.h"
 #include "support/scoped.h"
 
 // The program directory's subfolders, in the order removal takes them away.
@@ -21,25 +27,32 @@ public:
     ProgramFolders(const ProgramFolders&) = delete;
     ProgramFolders& operator=(const ProgramFolders&) = delete;
 
-    // Installation: holds `directory` and those subfolders that the kind's
-    // files go to that are there and not held yet; a missing one is left to
-    // the extraction, which makes it for its first file and has it admitted.
-    // 0 after a warning owned by `owner` that names the first folder that is
-    // a link or cannot be opened.
+    // Installation, before the program directory is made or accepted: holds
+    // the folders above `directory` (not the drive's or share's root),
+    // `directory` and the subfolders that the kind's files go to, as far as
+    // they are there; a missing one is left to be made. Where Windows names
+    // what a handle holds, the directory held must be the one the path
+    // names. 0 after a warning owned by `owner` that names the first that
+    // is a link, a file or cannot be opened.
     int hold_for_install(HWND owner, const wchar_t* directory, InstallType kind);
 
+    // Once the program directory is made or accepted: the same, and now
+    // every folder above it and the directory itself must be held (one that
+    // has vanished is refused too).
+    int hold_made_directory(HWND owner, const wchar_t* directory, InstallType kind);
+
     // The extraction's gate: holds the subfolder at `path` before the first
-    // file goes into it, and refuses it, as above, when it is a link or
-    // cannot be opened. A file in its place is let through: writing there
-    // fails, unreported.
+    // file goes into it. A link, a file or a folder that is gone again is
+    // refused, as above.
     int admit(HWND owner, const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) override;
 
-    // Removal: holds those of `directory`, "intl" and "udf" that are real
-    // folders; a link, a file or a missing one is left alone.
+    // Removal: holds the folders above `directory`, then `directory`, then
+    // "intl" and "udf", each only while every folder above it is held. A
+    // link, a file or a missing one is left alone, and so is all below it.
     void hold_for_removal(const wchar_t* directory);
 
     // Whether the folder of `relative` ("velkaris.exe", "intl\\fbintl.dll")
-    // is held.
+    // is held, and every folder above it.
     bool holds(const wchar_t* relative) const;
 
     // Lets go of the folder `name` ("" the program directory, "intl",
@@ -48,5 +61,20 @@ public:
     bool release(const wchar_t* name);
 
 private:
-    ScopedFile handles_[3]; // the program directory, "intl", "udf"
+    enum class Need { present_ones, every_one };
+    // Holds what hold_for_install and hold_made_directory hold; false, with
+    // the folder at fault in refused_ (and whether it is a link), when one is
+    // refused.
+    bool hold_chain(const wchar_t* directory, InstallType kind, Need need);
+    bool hold_parents(const wchar_t* directory, Need need);
+    bool hold_at(const wchar_t* path, ScopedFile& handle, Need need);
+    int refuse(HWND owner, WaitCursor* cursor) const;
+
+    // A path's folders above it: one per separator past the root at most.
+    static constexpr size_t max_parents = path_capacity / 2;
+    ScopedFile parents_[max_parents];
+    bool parents_complete_ = false; // every folder above the directory is held
+    ScopedFile handles_[3];         // the program directory, "intl", "udf"
+    bool refused_link_ = false;     // the folder in refused_ is a link
+    wchar_t refused_[2 * path_capacity] = {};
 };

@@ -15,8 +15,10 @@ int write_array_to_file(const MyArray& array, const wchar_t* path)
 
 int copy_to_file(const wchar_t* source, const wchar_t* path)
 {
+    // The source is a file the application and its users write: a pipe
+    // planted at its name learns nothing of the installer's account.
     ScopedFile from(CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
     if (!from)
         return 0;
     StagedFile file;

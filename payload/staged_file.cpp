@@ -1,5 +1,7 @@
 #include "payload/staged_file.h"
 
+#include <aclapi.h>
+
 #include "support/format.h"
 
 namespace {
@@ -15,6 +17,36 @@ int retry_can_help(const wchar_t* target)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A file put in place by a move carries the access list the temporary file
+// got from its folder, so the target's own list is copied onto it first:
+// whoever narrowed who may change an installed file keeps that through an
+// update. Whether the list was inherited is kept too, so that an inherited
+// one follows the folder as before. False when the target has a list that
+// could not be copied; a target that is missing, or has none to read, has
+// nothing to keep.
+bool keep_access_list(const wchar_t* target, HANDLE temporary)
+{
+    ScopedFile old(CreateFileW(target, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+    if (!old)
+        return true;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(old.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return true;
+    ScopedLocal memory(descriptor);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!list || !GetSecurityDescriptorControl(descriptor, &control, &revision))
+        return true;
+    const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
+                                                                       ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    return SetSecurityInfo(temporary, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr) == ERROR_SUCCESS;
+}
+
 } // namespace
 
 int StagedFile::open(const wchar_t* target)
@@ -28,7 +60,7 @@ int StagedFile::open(const wchar_t* target)
     // The name is the installer's own, so what stands there was left by a
     // run that was ended part-way.
     DeleteFileW(temporary_);
-    file_.reset(CreateFileW(temporary_, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    file_.reset(CreateFileW(temporary_, GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file_) {
         // Nothing of ours was created; what stands there is not deleted.
         temporary_[0] = 0;
@@ -47,6 +79,10 @@ int StagedFile::replace_target()
 {
     if (!file_)
         return 0;
+    if (!keep_access_list(target_, file_.get())) {
+        discard();
+        return 0;
+    }
     file_.reset();
     for (int attempt = 1; attempt <= max_attempts; ++attempt) {
         if (MoveFileExW(temporary_, target_, MOVEFILE_REPLACE_EXISTING)) {

@@ -23,7 +23,9 @@ public:
     int open(const wchar_t* target);
     // Appends `size` bytes; 0 when not all were written.
     int write(const void* bytes, DWORD size);
-    // Closes the temporary file and moves it over the target. A target that
+    // Gives the temporary file the target's own access list, closes it and
+    // moves it over the target (0 when a target's list could not be
+    // copied: nobody's narrowed rights are widened). A target that
     // exists but refuses the move is retried: five attempts, each failed one,
     // the fifth included, followed by a 100 ms pause; a missing one or a
     // directory is not. 0 when the target was not replaced; the temporary

@@ -50,6 +50,17 @@ int is_full_path(const wchar_t* path)
     return separator(share[0]) && name_length(share + 1) > 0 ? 1 : 0;
 }
 
+size_t root_length(const wchar_t* path)
+{
+    if (!is_full_path(path))
+        return 0;
+    if (path[1] == L':')
+        return 3;
+    const wchar_t* server = path + 2;
+    const wchar_t* share = server + name_length(server) + 1;
+    return size_t(share + name_length(share) - path);
+}
+
 int is_device_path(const wchar_t* path)
 {
     return path && separator(path[0]) && separator(path[1]) && (path[2] == L'?' || path[2] == L'.') &&

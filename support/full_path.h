@@ -3,11 +3,18 @@
 // paths name the same directory.
 #pragma once
 
+#include <cstddef>
+
 // 1 for a drive and its root ("X:\..." or "X:/...") or a network share
 // ("\\server\share...", either separator, server and share non-empty and
 // the server not "." or "?", which name the local device namespaces);
 // 0 for everything else ("DIR", "X:DIR", "\DIR", "\\\DIR", null).
 int is_full_path(const wchar_t* path);
+
+// The length of a full path's root, which no program of ours can replace:
+// 3 for "X:\", the length of "\\server\share" for a network share; 0 for
+// a path that is_full_path refuses.
+size_t root_length(const wchar_t* path);
 
 // 1 for a path in the local device namespaces ("\\?\..." or "\\.\...",
 // either separator), which is_full_path refuses for another reason than a

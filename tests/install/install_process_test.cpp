@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +337,63 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
     EXPECT_TRUE(file_bytes(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
     EXPECT_TRUE(file_bytes(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER, true));
+}
+
+// An administrator narrowed who may change velkaris.exe and velkaris.cfg
+// (an access list of their own, nothing inherited); an update writes both
+// anew and each keeps that list.
+TEST_F(InstallProcess, AnUpdateKeepsEachFilesNarrowedPermissions)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installed(directory, client_kind) + close_installer());
+    }
+    const auto access_list = [](const std::wstring& path) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        PACL list = nullptr;
+        if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+                                  nullptr, &descriptor) != ERROR_SUCCESS)
+            return std::wstring(L"unreadable");
+        ScopedLocal memory(descriptor);
+        wchar_t* text = nullptr;
+        if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                                  DACL_SECURITY_INFORMATION, &text, nullptr))
+            return std::wstring(L"unconvertible");
+        ScopedLocal text_memory(text);
+        return std::wstring(text);
+    };
+    const struct {
+        const wchar_t* name;
+        const wchar_t* narrowed; // SYSTEM and the Administrators may change it; users may read, or not even that
+    } rows[] = {
+        {L"velkaris.exe", L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FRFX;;;BU)"},
+        {L"velkaris.cfg", L"D:P(A;;FA;;;SY)(A;;FA;;;BA)"},
+    };
+    for (const auto& row : rows) {
+        PSECURITY_DESCRIPTOR wanted = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(row.narrowed, SDDL_REVISION_1, &wanted,
+                                                                         nullptr));
+        ScopedLocal memory(wanted);
+        BOOL present = FALSE, defaulted = FALSE;
+        PACL list = nullptr;
+        ASSERT_TRUE(GetSecurityDescriptorDacl(wanted, &present, &list, &defaulted));
+        ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(file(row.name).c_str()), SE_FILE_OBJECT,
+                                        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                        nullptr, list, nullptr),
+                  DWORD(ERROR_SUCCESS));
+    }
+    std::map<std::wstring, std::wstring> narrowed;
+    for (const auto& row : rows) {
+        narrowed[row.name] = access_list(file(row.name));
+        ASSERT_EQ(narrowed[row.name].rfind(L"D:P", 0), 0u) << utf8(narrowed[row.name]) << ": Wine keeps the list";
+    }
+    write_text(file(L"velkaris.exe"), "stary program");
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    expect_played(installer, installed(directory, client_kind, true) + close_installer());
+    EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK")) << "written anew";
+    for (const auto& row : rows)
+        EXPECT_EQ(access_list(file(row.name)), narrowed[row.name]) << utf8(row.name);
 }
 
 // What the application stored in velkaris.cfg survives an update as
@@ -1192,6 +1251,75 @@ TEST_F(InstallThroughLinks, AnInstallationThroughALinkStopsBeforeWritingAndNames
         EXPECT_FALSE(key_exists(record_key));
         EXPECT_FALSE(exists(group_folder())) << "not even the program group";
     }
+}
+
+// A folder on the way that cannot be held, because a file stands at its name,
+// it is a link that leads nowhere, or a folder above the typed one is a link,
+// is named and nothing is written through it.
+TEST_F(InstallThroughLinks, AFolderThatCannotBeHeldIsNamedAndNothingIsWrittenThroughIt)
+{
+    const std::map<std::wstring, std::string> foreign = foreign_files();
+    ASSERT_EQ(foreign.at(L"kr_udf.dll"), "cudzy plik kr_udf.dll") << "the fixture laid the folders down";
+    enum class Named { cannot_open, cannot_create, link };
+    const struct {
+        const wchar_t* program; // below the fixture's folder
+        bool existing;          // the program directory is there, so the user is asked first
+        const wchar_t* folder;  // the folder named: below the typed one, or null for the one above it
+        Named named;
+    } rows[] = {
+        {L"intl-file\\PROGRAM", false, L"\\intl", Named::cannot_open},
+        {L"udf-file\\PROGRAM", false, L"\\udf", Named::cannot_open},
+        // Wine opens a Unix link that leads nowhere as nothing at all, so the
+        // folder is found missing and then cannot be made at its name.
+        {L"intl-dangling\\PROGRAM", true, L"\\intl", Named::cannot_create},
+        {L"parent-linked\\PROGRAM", false, nullptr, Named::link},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(utf8(row.program));
+        const std::wstring typed = as_typed(planted(row.program));
+        const std::wstring folder = row.folder ? typed + row.folder : typed.substr(0, typed.rfind(L'\\'));
+        std::wstring warning;
+        switch (row.named) {
+        case Named::cannot_open: warning = L"Nie można otworzyć katalogu: " + folder + L" ..."; break;
+        case Named::cannot_create: warning = L"Nie można utworzyć katalogu: " + folder + L" ..."; break;
+        case Named::link: warning = L"Katalog \"" + folder + L"\" jest łączem do innego miejsca na dysku ..."; break;
+        }
+        Scenario steps{type(IDC_INSTALL_DIR, typed), select_row(IDC_INSTALL_TYPE, test_kind.row),
+                       tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
+                       owned_box(install_question, yes_no, IDYES), owned_box(test_question, yes_no, IDYES)};
+        if (row.existing)
+            steps = steps + Scenario{owned_box(existing_directory_question, yes_no, IDYES)};
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, steps + Scenario{owned_box(warning, {IDOK}, IDOK),
+                                                  expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
+                                                  expect_disabled(IDC_UNINSTALL_BUTTON)} +
+                                     close_installer());
+        EXPECT_EQ(foreign_files(), foreign) << "someone else's files are untouched";
+        EXPECT_FALSE(exists(planted(L"foreign\\PROGRAM"))) << "nothing made in someone else's folder";
+        EXPECT_FALSE(exists(planted(L"foreign\\velkaris.exe")));
+        EXPECT_FALSE(exists(planted(L"nowhere")));
+        EXPECT_FALSE(key_exists(record_key));
+    }
+}
+
+// Someone lies in wait with a file where "intl" belongs and swaps it for a
+// link to their folder the moment the installer's first file appears (the
+// fixture's watcher): the folder was refused before anything was written,
+// and their folder is untouched.
+TEST_F(InstallThroughLinks, AFileSwappedForALinkOnceTheRunWritesGetsNothingThroughIt)
+{
+    const std::map<std::wstring, std::string> foreign = foreign_files();
+    const std::wstring typed = as_typed(planted(L"swap\\PROGRAM"));
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    expect_played(installer,
+                  Scenario{type(IDC_INSTALL_DIR, typed), select_row(IDC_INSTALL_TYPE, test_kind.row),
+                           tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
+                           owned_box(install_question, yes_no, IDYES), owned_box(test_question, yes_no, IDYES),
+                           owned_box(L"Nie można otworzyć katalogu: " + typed + L"\\intl ...", {IDOK}, IDOK)} +
+                      close_installer());
+    EXPECT_EQ(foreign_files(), foreign);
+    EXPECT_EQ(directory_tree(typed), (std::set<std::wstring>{L"intl"})) << "nothing written beside it";
+    EXPECT_FALSE(key_exists(record_key));
 }
 
 TEST_F(InstallThroughLinks, ARemovalDeletesNothingThroughALinkAndSaysNotAllWasRemoved)
