@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "support/scoped.h"
 #include "support/wait_cursor.h"
@@ -106,7 +107,8 @@ TEST_F(ProgramFoldersTest, AnInstallationHoldsWhatItsKindUsesAndMakesNothing)
 }
 
 // The extraction's gate: a subfolder made for its first file is held from
-// then on; a file in its place is let through, for the write to fail.
+// then on; a file in its place, or a folder gone again, is refused with its
+// name, so that nothing is written through it.
 TEST_F(ProgramFoldersTest, ASubfolderIsHeldWhenItsFirstFileGoesIn)
 {
     ProgramFolders folders;
@@ -122,9 +124,44 @@ TEST_F(ProgramFoldersTest, ASubfolderIsHeldWhenItsFirstFileGoesIn)
 
     ASSERT_TRUE(folders.release(L"udf"));
     ASSERT_TRUE(RemoveDirectoryW(udf.c_str()));
+    MessageBoxRecorder recorder;
+    EXPECT_EQ(folders.admit(nullptr, L"udf", udf.c_str(), cursor), 0) << "gone again";
     ASSERT_TRUE(ScopedFile(CreateFileW(udf.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
-    EXPECT_EQ(folders.admit(nullptr, L"udf", udf.c_str(), cursor), 1);
+    EXPECT_EQ(folders.admit(nullptr, L"udf", udf.c_str(), cursor), 0) << "a file";
     EXPECT_FALSE(folders.holds(L"udf\\kr_udf.dll"));
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    for (const RecordedBox& box : recorder.boxes)
+        EXPECT_EQ(box.text, L"Nie można otworzyć katalogu: " + udf + L" ...");
+}
+
+// A folder above the program directory is held as the directory is: a file
+// at its name is refused, naming it, and a held one cannot be taken away.
+TEST_F(ProgramFoldersTest, TheFoldersAboveTheDirectoryAreHeldToo)
+{
+    const std::wstring above = scratch + L"\\Wspólne";
+    const std::wstring directory = above + L"\\Kadry";
+    fs::create_directories(directory);
+    {
+        ProgramFolders folders;
+        ASSERT_EQ(folders.hold_made_directory(nullptr, directory.c_str(), INSTALL_CLIENT), 1);
+        EXPECT_TRUE(folders.holds(L"velkaris.exe"));
+        const Swaps swaps = try_to_swap(above);
+        EXPECT_FALSE(swaps.removed);
+        EXPECT_FALSE(swaps.renamed);
+    }
+    fs::remove_all(above);
+    ASSERT_TRUE(ScopedFile(CreateFileW(above.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+    MessageBoxRecorder recorder;
+    ProgramFolders folders;
+    EXPECT_EQ(folders.hold_for_install(nullptr, directory.c_str(), INSTALL_CLIENT), 0);
+    EXPECT_FALSE(folders.holds(L"velkaris.exe"));
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, L"Nie można otworzyć katalogu: " + above + L" ...");
+    recorder.boxes.clear();
+    ProgramFolders removal;
+    removal.hold_for_removal(directory.c_str());
+    EXPECT_FALSE(removal.holds(L"velkaris.exe")) << "nothing removed through it";
+    EXPECT_TRUE(recorder.boxes.empty()) << "removal says nothing of it here";
 }
 
 } // namespace

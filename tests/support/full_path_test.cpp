@@ -59,6 +59,28 @@ TEST(FullPath, TheDeviceNamespacesAreToldApart)
         EXPECT_EQ(is_device_path(c.path), c.device) << testing::PrintToString(c.path ? std::wstring(c.path) : L"(null)");
 }
 
+// The part of a full path that is no folder of anybody's to replace.
+TEST(FullPath, TheRootIsTheDriveOrTheShare)
+{
+    const struct {
+        const wchar_t* path;
+        size_t root; // characters
+    } cases[] = {
+        {L"C:\\RORURID", 3},
+        {L"d:/Wspólne/Kadry", 3},
+        {L"C:\\", 3},
+        {L"\\\\SERWER\\DANE\\KADRY", 13},
+        {L"//serwer/dane", 13},
+        {L"\\\\SERWER\\DANE\\", 13},
+        {L"RORURID", 0},
+        {L"\\\\SERWER", 0},
+        {L"\\\\?\\C:\\RORURID", 0},
+        {nullptr, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(root_length(c.path), c.root) << testing::PrintToString(c.path ? std::wstring(c.path) : L"(null)");
+}
+
 TEST(FullPath, TheSameDirectoryWhateverItsSeparatorsAndCase)
 {
     const struct {
