@@ -26,8 +26,14 @@
 
 namespace {
 
-// The setup program may hold its file for a moment after it has ended.
+// The setup program runs from a private directory of this name under the
+// temporary folder; earlier runs cut short may have left theirs there.
+constexpr const wchar_t* setup_directory_prefix = L"velkaris-firebird";
+// The setup program's image stays mapped for a moment after it has ended,
+// and its file cannot be deleted meanwhile: tried again at this pace for
+// at most this long.
 constexpr DWORD setup_release_wait_ms = 3000;
+constexpr DWORD setup_release_retry_ms = 100;
 // A guard just started needs this long before its server answers.
 constexpr DWORD server_start_wait_ms = 5000;
 
@@ -126,17 +132,23 @@ void finish_installed_server(HWND owner, WaitNotice& notice)
 int run_firebird_setup(HWND owner, int use_64bit)
 {
     const PayloadItem& row = server_setup_row(use_64bit, PAYLOAD_SETUP_PROGRAM);
+    remove_left_private_directories(setup_directory_prefix);
     // Removed with whatever is in it on every way out of here.
     PrivateDirectory directory;
     wchar_t program[MAX_PATH];
-    if (!directory.create(L"velkaris-firebird") ||
-        !join_path(program, directory.path(), row.file_name_w)) {
+    if (!directory.create(setup_directory_prefix) || !join_path(program, directory.path(), row.file_name_w)) {
         show_warning(owner, L"Nie można uruchomić \"firebird.exe\" !!!");
         return 0;
     }
     // The extraction shows the wait cursor and puts the user's back.
-    if (!extract_payload(owner, row.resource_w, program, nullptr, extract_explicit_path))
+    const int extracted = extract_payload(owner, row.resource_w, program, nullptr, extract_explicit_path);
+    if (!extracted)
         return 0;
+    // Only a program written whole, and held from now on, is started.
+    if (extracted != extract_written || !directory.hold_file(program)) {
+        show_warning(owner, L"Nie można uruchomić \"firebird.exe\" !!!");
+        return 0;
+    }
     ScopedHandle setup = start_program(program);
     if (!setup) {
         show_warning(owner, L"Nie można uruchomić \"firebird.exe\" !!!");
@@ -146,7 +158,9 @@ int run_firebird_setup(HWND owner, int use_64bit)
     if (wait_dispatching(owner, setup.get(), INFINITE) == WAIT_FAILED)
         return 0;
     setup.reset();
-    wait_dispatching(owner, nullptr, setup_release_wait_ms);
+    const ULONGLONG ended = GetTickCount64();
+    while (!directory.delete_file() && GetTickCount64() - ended < setup_release_wait_ms)
+        wait_dispatching(owner, nullptr, setup_release_retry_ms);
     return 1;
 }
 

@@ -17,11 +17,14 @@ class WaitNotice;
 // installation is undone.
 void install_firebird_server(HWND owner, WaitNotice& notice);
 
-// Writes the server's setup program (64-bit or 32-bit) into a directory made
-// for this run under the user's temporary folder, one that only SYSTEM, the
-// Administrators and the user may change, runs it from there and waits for
-// it without a time limit while the dialog, disabled, keeps answering; the
-// directory goes with the program on every path. 1 when the program ran to
-// its end (its exit code is not examined), 0 when it could not be written or
-// started (the user has been told) or the wait failed.
+// Removes the private directories that earlier runs left behind, then
+// writes the server's setup program (64-bit or 32-bit) into a directory made
+// for this run under the user's temporary folder (support/private_directory.h:
+// an elevated installer's is for SYSTEM and the Administrators alone), holds
+// the directory and the program written whole, runs it from there and waits
+// for it without a time limit while the dialog, disabled, keeps answering;
+// the program and the directory are deleted through their handles on every
+// path. 1 when the program ran to its end (its exit code is not examined), 0
+// when it could not be written whole, held or started (the user has been
+// told) or the wait failed.
 int run_firebird_setup(HWND owner, int use_64bit);

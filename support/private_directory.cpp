@@ -3,34 +3,72 @@
 #include <sddl.h>
 
 #include "support/format.h"
-#include "support/path_join.h"
-#include "support/scoped.h"
+#include "support/held_entry.h"
 
 namespace {
 
-// The security such a directory is made with: SYSTEM, the Administrators
-// and this process's user get full control, and the access list is
-// protected, so nothing is inherited from the folder above. 1 with
-// `descriptor` set.
+// The directory is held against deletion and renaming by anyone else.
+// Writing stays shared: the extraction puts the program in place by a
+// rename, which opens the directory to add a file, and the access list
+// alone decides who may do that.
+constexpr DWORD directory_access = DELETE | FILE_LIST_DIRECTORY;
+constexpr DWORD directory_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// Whether the process runs elevated; 0 when that cannot be read.
+int read_elevation(HANDLE token, bool& elevated)
+{
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
+        return 0;
+    elevated = elevation.TokenIsElevated != 0;
+    return 1;
+}
+
+// The temporary folder with its trailing separator; 0 when it does not fit.
+int temporary_folder(wchar_t (&temp)[MAX_PATH])
+{
+    const DWORD length = GetTempPathW(MAX_PATH, temp);
+    return length != 0 && length < MAX_PATH;
+}
+
+} // namespace
+
+// Protected, so that nothing is inherited from the folder above, and passed
+// on to the program put inside. Elevated: full control for SYSTEM and the
+// Administrators alone, and a High integrity label that keeps lower
+// programs from writing there. The label needs no privilege, as an elevated
+// process runs at High integrity or above; a directory that cannot carry it
+// is not used (no fallback without it), since the program would then be
+// started elevated from a folder we could not protect. Not elevated: the
+// user running the installer too, or its own program could not be written.
 int private_directory_security(ScopedLocal& descriptor)
 {
     ScopedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out()))
         return 0;
-    union {
-        TOKEN_USER user;
-        BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-    } owner;
-    DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenUser, &owner, sizeof owner, &size))
+    bool elevated = false;
+    if (!read_elevation(token.get(), elevated))
         return 0;
-    wchar_t* sid_text = nullptr;
-    if (!ConvertSidToStringSidW(owner.user.User.Sid, &sid_text))
-        return 0;
-    ScopedLocal sid_memory(sid_text);
     wchar_t text[256];
-    if (!format_text(text, L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;%ls)", sid_text))
-        return 0;
+    if (elevated) {
+        if (!format_text(text, L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)S:(ML;OICI;NW;;;HI)"))
+            return 0;
+    } else {
+        union {
+            TOKEN_USER user;
+            BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        } owner;
+        DWORD size = 0;
+        if (!GetTokenInformation(token.get(), TokenUser, &owner, sizeof owner, &size))
+            return 0;
+        wchar_t* sid_text = nullptr;
+        if (!ConvertSidToStringSidW(owner.user.User.Sid, &sid_text))
+            return 0;
+        ScopedLocal sid_memory(sid_text);
+        if (!format_text(text, L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;%ls)", sid_text))
+            return 0;
+    }
     PSECURITY_DESCRIPTOR made = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, &made, nullptr))
         return 0;
@@ -38,32 +76,13 @@ int private_directory_security(ScopedLocal& descriptor)
     return 1;
 }
 
-// Deletes the files directly in `directory`, then the directory.
-void remove_directory_and_files(const wchar_t* directory)
-{
-    wchar_t pattern[MAX_PATH + 4];
-    if (!format_text(pattern, L"%ls\\*", directory))
-        return;
-    WIN32_FIND_DATAW found;
-    ScopedFind search(FindFirstFileW(pattern, &found));
-    if (search) {
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            wchar_t file[MAX_PATH + 4];
-            if (join_path(file, directory, found.cFileName))
-                DeleteFileW(file);
-        } while (FindNextFileW(search.get(), &found));
-    }
-    RemoveDirectoryW(directory);
-}
-
-} // namespace
-
 PrivateDirectory::~PrivateDirectory()
 {
-    if (path_[0])
-        remove_directory_and_files(path_);
+    delete_file();
+    // One more try, through the listing, for a program not released yet.
+    file_.reset();
+    if (directory_)
+        delete_held_folder(directory_, path_);
 }
 
 int PrivateDirectory::create(const wchar_t* prefix)
@@ -75,8 +94,7 @@ int PrivateDirectory::create(const wchar_t* prefix)
         return 0;
     SECURITY_ATTRIBUTES security{sizeof security, descriptor.get(), FALSE};
     wchar_t temp[MAX_PATH];
-    const DWORD length = GetTempPathW(MAX_PATH, temp);
-    if (length == 0 || length >= MAX_PATH)
+    if (!temporary_folder(temp))
         return 0;
     wchar_t directory[MAX_PATH];
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -84,6 +102,11 @@ int PrivateDirectory::create(const wchar_t* prefix)
                          attempt))
             return 0;
         if (CreateDirectoryW(directory, &security)) {
+            BY_HANDLE_FILE_INFORMATION information;
+            if (open_held(directory, directory_access, directory_sharing, directory_, information) != Held::folder) {
+                directory_.reset();
+                return 0;
+            }
             format_text(path_, L"%ls", directory);
             return 1;
         }
@@ -91,4 +114,51 @@ int PrivateDirectory::create(const wchar_t* prefix)
             return 0;
     }
     return 0;
+}
+
+int PrivateDirectory::hold_file(const wchar_t* file)
+{
+    if (!directory_ || file_)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (open_held(file, GENERIC_READ | DELETE, FILE_SHARE_READ, file_, information) != Held::file) {
+        file_.reset();
+        return 0;
+    }
+    return 1;
+}
+
+int PrivateDirectory::delete_file()
+{
+    if (!file_)
+        return 1;
+    if (!delete_held(file_.get()))
+        return 0;
+    file_.reset();
+    return 1;
+}
+
+void remove_left_private_directories(const wchar_t* prefix)
+{
+    wchar_t temp[MAX_PATH];
+    wchar_t pattern[MAX_PATH + 64];
+    if (!temporary_folder(temp) || !format_text(pattern, L"%ls%ls-*", temp, prefix))
+        return;
+    WIN32_FIND_DATAW found;
+    ScopedFind search(FindFirstFileW(pattern, &found));
+    if (!search)
+        return;
+    do {
+        const DWORD attributes = found.dwFileAttributes;
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        wchar_t path[MAX_PATH];
+        if (!format_text(path, L"%ls%ls", temp, found.cFileName))
+            continue;
+        // A running installer holds its own against deletion: busy, and left.
+        ScopedFile folder;
+        BY_HANDLE_FILE_INFORMATION information;
+        if (open_held(path, directory_access, directory_sharing, folder, information) == Held::folder)
+            delete_held_folder(folder, path);
+    } while (FindNextFileW(search.get(), &found));
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "common/wait_window_view.h"
 #include "common/window_capture.h"
 #include "resources/dialog_ids.h"
+#include "support/scoped.h"
 
 namespace {
 
@@ -447,6 +449,212 @@ TEST_F(ServerSetupProcess, PolishLettersInEveryFolderOfAServerInstallation)
     EXPECT_STREQ(configuration.c_str(), "localhost:");
     // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
     EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE");
+}
+
+// ---- The setup program's private folder -------------------------------------
+
+std::wstring from_utf8(const std::string& text)
+{
+    std::wstring wide(text.size(), L'\0');
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), int(wide.size()));
+    wide.resize(size_t(units));
+    return wide;
+}
+
+// The host's name of a Wine path.
+std::string unix_name(const std::wstring& path)
+{
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto convert = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = convert ? convert(path.c_str()) : nullptr;
+    const std::string result = name ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+std::string host_quoted(const std::wstring& path) { return "'" + unix_name(path) + "'"; }
+
+// Installations whose %TEMP% is a folder of the test's: someone else's files
+// beside it, in "foreign", which no deletion of the installer may reach.
+class SetupFolder : public ServerSetupProcess {
+protected:
+    void SetUp() override
+    {
+        ServerSetupProcess::SetUp();
+        temp = scratch + L"\\Temp";
+        foreign = scratch + L"\\foreign";
+        fs::create_directories(temp);
+        fs::create_directories(foreign);
+        for (const wchar_t* name : {L"firebird.exe", L"cudzy.txt"})
+            write_text(foreign + L"\\" + name, "cudzy plik");
+    }
+    void TearDown() override
+    {
+        // The links go host-side, as they came, before anything is deleted.
+        EXPECT_TRUE(host_shell("find " + host_quoted(scratch) + " -type l -delete"));
+        ServerSetupProcess::TearDown();
+    }
+    // Runs `command` in the host's shell, where the links are laid: Wine
+    // cannot make them, and it ignores sharing for what the host renames.
+    // Wine gives no handle of a host process, so the command's end is seen
+    // by the mark it leaves.
+    bool host_shell(const std::string& command) const
+    {
+        const std::wstring done = scratch + L"\\host-shell-done";
+        std::wstring line = L"/bin/sh -c \"" + from_utf8(command + " && touch " + host_quoted(done)) + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            return false;
+        for (HANDLE handle : {process.hThread, process.hProcess})
+            if (handle)
+                CloseHandle(handle);
+        const bool ended = wait_until([&] { return fs::exists(done); });
+        DeleteFileW(done.c_str());
+        return ended;
+    }
+    // The installer, with TEMP and TMP naming `temp`.
+    std::unique_ptr<DrivenProcess> start_installer() const
+    {
+        wchar_t own_temp[MAX_PATH] = {};
+        GetEnvironmentVariableW(L"TEMP", own_temp, MAX_PATH);
+        for (const wchar_t* name : {L"TEMP", L"TMP"})
+            SetEnvironmentVariableW(name, temp.c_str());
+        auto installer = std::make_unique<DrivenProcess>(VELKARIS_SETUP_EXE);
+        for (const wchar_t* name : {L"TEMP", L"TMP"})
+            SetEnvironmentVariableW(name, own_temp);
+        return installer;
+    }
+    void expect_foreign_files_whole() const
+    {
+        for (const wchar_t* name : {L"firebird.exe", L"cudzy.txt"})
+            EXPECT_EQ(bytes_of(foreign + L"\\" + name), "cudzy plik") << utf8(name);
+    }
+    // The folders named like the setup program's in `temp`.
+    std::vector<fs::path> setup_folders() const
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(temp))
+            if (entry.path().filename().wstring().rfind(L"velkaris-firebird-", 0) == 0)
+                found.push_back(entry.path());
+        return found;
+    }
+
+    std::wstring temp, foreign;
+};
+
+// While the setup program runs, its folder and its file are held: nothing
+// renames or deletes the folder, nothing writes or deletes the program.
+// Then the host puts a link to someone else's folder in the folder's place
+// (Wine lets the host rename what Windows programs hold): the clean-up
+// deletes through the handles it holds, so nothing behind the link goes.
+TEST_F(SetupFolder, TheFolderIsHeldAndItsCleanUpFollowsNoLinkPutInItsPlace)
+{
+    write_setup_plan(plan_file, {instance, FB_DOUBLE_LIBRARY, L"", true, true, setup_record, 600000});
+    const auto installer = start_installer();
+    ASSERT_TRUE(installer->started());
+    expect_played(*installer, install_application(program) + Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES)});
+    HWND setup = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+        return (setup = FindWindowW(nullptr, L"Serwer Firebird 2.5.8 (64-bit) - instalacja")) != nullptr;
+    }));
+    const std::vector<fs::path> folders = setup_folders();
+    ASSERT_EQ(folders.size(), 1u);
+    const std::wstring folder = folders[0].wstring(), program_file = folder + L"\\firebird.exe";
+
+    EXPECT_FALSE(MoveFileExW(folder.c_str(), (folder + L"-moved").c_str(), 0)) << "renamed while held";
+    EXPECT_FALSE(RemoveDirectoryW(folder.c_str()));
+    EXPECT_FALSE(ScopedFile(CreateFileW(program_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr)))
+        << "opened for writing while held";
+    EXPECT_FALSE(DeleteFileW(program_file.c_str()));
+    EXPECT_TRUE(ScopedFile(CreateFileW(program_file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr)))
+        << "readers are let in, as the program's start is";
+
+    ASSERT_TRUE(host_shell("mv " + host_quoted(folder) + " " + host_quoted(folder + L"-moved") + " && ln -s " +
+                           host_quoted(foreign) + " " + host_quoted(folder)));
+    PostMessageW(setup, WM_CLOSE, 0, 0);
+    expect_played(*installer, Scenario{acknowledge(server_installed)} + close_installer());
+
+    expect_foreign_files_whole();
+    EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE64 " + utf8(instance)});
+}
+
+// Folders that earlier runs left behind go at the start of the step, files
+// and all; a link named like one is never followed.
+TEST_F(SetupFolder, FoldersLeftByEarlierRunsGoAndALinkNamedLikeOneIsNotFollowed)
+{
+    const std::wstring left = temp + L"\\velkaris-firebird-7-8-9-0";
+    fs::create_directories(left);
+    for (const wchar_t* name : {L"firebird.exe", L"firebird.exe.tmp"})
+        write_text(left + L"\\" + name, "MZ");
+    const std::wstring link = temp + L"\\velkaris-firebird-1-2-3-0";
+    ASSERT_TRUE(host_shell("ln -s " + host_quoted(foreign) + " " + host_quoted(link)));
+
+    const auto installer = start_installer();
+    ASSERT_TRUE(installer->started());
+    expect_played(*installer,
+                  install_application(program) +
+                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES), acknowledge(server_installed)} +
+                      close_installer());
+
+    EXPECT_FALSE(fs::exists(left));
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        << "the link itself stays";
+    expect_foreign_files_whole();
+    EXPECT_EQ(setup_folders().size(), 1u) << "nothing else left";
+}
+
+// A temporary drive with no room left: the setup program cannot be written
+// whole, so the step stops with its warning and starts nothing.
+class SetupFolderOnPreparedDrive : public ServerSetupProcess {
+protected:
+    void TearDown() override
+    {
+        ServerSetupProcess::TearDown();
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(drive, ignored))
+            fs::remove_all(entry.path(), ignored);
+    }
+    const std::wstring drive = VELKARIS_TEST_DRIVE L"\\";
+};
+
+TEST_F(SetupFolderOnPreparedDrive, AFullTemporaryDriveStopsTheStepBeforeAnythingStarts)
+{
+    {
+        ScopedFile taken(CreateFileW((drive + L"zajete.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(taken) << "the test_drives fixture gives Wine the drive";
+        const std::vector<char> zeros(4096, 0);
+        DWORD written = 0;
+        while (WriteFile(taken.get(), zeros.data(), DWORD(zeros.size()), &written, nullptr) && written != 0) {
+        }
+    }
+    ULARGE_INTEGER available{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(drive.c_str(), &available, nullptr, nullptr));
+    ASSERT_EQ(available.QuadPart, 0u);
+
+    wchar_t own_temp[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"TEMP", own_temp, MAX_PATH);
+    for (const wchar_t* name : {L"TEMP", L"TMP"})
+        SetEnvironmentVariableW(name, drive.c_str());
+    DrivenProcess installer(VELKARIS_SETUP_EXE);
+    for (const wchar_t* name : {L"TEMP", L"TMP"})
+        SetEnvironmentVariableW(name, own_temp);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, install_application(program) +
+                                 Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                                          acknowledge(L"Nie można uruchomić \"firebird.exe\" !!!")} +
+                                 close_installer());
+
+    EXPECT_TRUE(setup_runs().empty()) << "no setup program ran";
+    EXPECT_TRUE(double_lines().empty()) << "the step went no further";
+    for (const auto& entry : fs::directory_iterator(drive))
+        EXPECT_EQ(entry.path().filename(), L"zajete.bin") << "left on the drive";
 }
 
 // The wait window of the process.

@@ -61,13 +61,82 @@ protected:
     wchar_t previous_tmp[MAX_PATH] = {};
 };
 
-// Who may do what in the folder, read back from the folder itself: SYSTEM,
-// the Administrators and the user running the installer have full control,
-// passed on to what is put inside, and nobody else has any right, though
-// the temporary folder lets everyone in. Wine keeps a folder's rights as its
-// Unix mode, which has no place for the Administrators or for a protected
-// list, so there they are not shown.
-TEST_F(PrivateDirectoryTest, OnlySystemAdministratorsAndTheUserHaveRightsInIt)
+bool process_is_elevated()
+{
+    ScopedHandle token;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out()) &&
+           GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated;
+}
+
+// Who gets which rights from `acl`, each entry a grant passed on to what is
+// put inside.
+std::map<std::wstring, DWORD> granted(const ACL* acl)
+{
+    std::map<std::wstring, DWORD> rights;
+    for (DWORD index = 0; index < acl->AceCount; ++index) {
+        void* entry = nullptr;
+        EXPECT_TRUE(GetAce(const_cast<ACL*>(acl), index, &entry));
+        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE) << "only rights given, none taken";
+        const std::wstring sid = sid_text(PSID(&allowed->SidStart));
+        EXPECT_EQ(allowed->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE),
+                  OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)
+            << utf8(sid) << ": the program put inside gets the same";
+        rights[sid] |= allowed->Mask;
+    }
+    return rights;
+}
+
+const std::wstring system_sid = L"S-1-5-18", administrators_sid = L"S-1-5-32-544";
+
+// The security the folder is made with: an elevated installer's is for
+// SYSTEM and the Administrators alone, protected, with the High integrity
+// label (no writing up from below); an unelevated one's lets its own user in
+// too. Read from the descriptor the folder is asked for, as Wine keeps only
+// a folder's Unix mode and shows no label, no protection and no
+// Administrators when it is read back.
+TEST_F(PrivateDirectoryTest, AnElevatedInstallersFolderIsForSystemAndTheAdministratorsAlone)
+{
+    ScopedLocal descriptor;
+    ASSERT_EQ(private_directory_security(descriptor), 1);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ASSERT_TRUE(GetSecurityDescriptorControl(descriptor.get(), &control, &revision));
+    EXPECT_TRUE(control & SE_DACL_PROTECTED) << "nothing inherited from the temporary folder";
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor.get(), &present, &acl, &defaulted));
+    ASSERT_TRUE(present && acl) << "a folder without an access list lets everyone in";
+    std::map<std::wstring, DWORD> expected = {{system_sid, FILE_ALL_ACCESS}, {administrators_sid, FILE_ALL_ACCESS}};
+    const bool elevated = process_is_elevated();
+    if (!elevated)
+        expected[own_sid()] = FILE_ALL_ACCESS;
+    EXPECT_EQ(granted(acl), expected);
+
+    PACL sacl = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorSacl(descriptor.get(), &present, &sacl, &defaulted));
+    if (!elevated) {
+        EXPECT_FALSE(present && sacl) << "no label";
+        return;
+    }
+    ASSERT_TRUE(present && sacl && sacl->AceCount == 1) << "one label";
+    void* entry = nullptr;
+    ASSERT_TRUE(GetAce(sacl, 0, &entry));
+    const auto* label = static_cast<const SYSTEM_MANDATORY_LABEL_ACE*>(entry);
+    EXPECT_EQ(label->Header.AceType, SYSTEM_MANDATORY_LABEL_ACE_TYPE);
+    EXPECT_EQ(label->Header.AceFlags, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+    EXPECT_EQ(label->Mask, DWORD(SYSTEM_MANDATORY_LABEL_NO_WRITE_UP));
+    EXPECT_EQ(sid_text(PSID(&label->SidStart)), L"S-1-16-12288") << "High";
+}
+
+// Read back from the folder itself: nobody but SYSTEM, the Administrators
+// and the user has any right, though the temporary folder lets everyone in.
+// (Wine shows the user for the Administrators, of whom it makes every user
+// one.)
+TEST_F(PrivateDirectoryTest, NobodyElseHasRightsInIt)
 {
     PrivateDirectory directory;
     ASSERT_EQ(directory.create(L"velkaris-firebird"), 1);
@@ -78,28 +147,53 @@ TEST_F(PrivateDirectoryTest, OnlySystemAdministratorsAndTheUserHaveRightsInIt)
               DWORD(ERROR_SUCCESS));
     ScopedLocal memory(descriptor);
     ASSERT_NE(acl, nullptr) << "a folder without an access list lets everyone in";
-
-    std::map<std::wstring, DWORD> rights;
-    for (DWORD index = 0; index < acl->AceCount; ++index) {
-        void* entry = nullptr;
-        ASSERT_TRUE(GetAce(acl, index, &entry));
-        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        ASSERT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE) << "only rights given, none taken";
-        const std::wstring sid = sid_text(PSID(&allowed->SidStart));
-        EXPECT_EQ(allowed->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE),
-                  OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)
-            << utf8(sid) << ": the program put inside gets the same";
-        rights[sid] |= allowed->Mask;
-    }
-    const std::wstring system = L"S-1-5-18", administrators = L"S-1-5-32-544";
-    EXPECT_EQ(rights[system], DWORD(FILE_ALL_ACCESS));
-    EXPECT_EQ(rights[own_sid()], DWORD(FILE_ALL_ACCESS));
-    if (rights.count(administrators)) {
-        EXPECT_EQ(rights[administrators], DWORD(FILE_ALL_ACCESS));
-    }
-    for (const auto& [sid, mask] : rights)
-        EXPECT_TRUE(sid == system || sid == administrators || sid == own_sid())
+    for (const auto& [sid, mask] : granted(acl))
+        EXPECT_TRUE(sid == system_sid || sid == administrators_sid || sid == own_sid())
             << utf8(sid) << " has the rights " << std::hex << mask;
+}
+
+// The folder and the program in it are held: not renamed, deleted or
+// written by others, and the program is read (and so started) all the same.
+TEST_F(PrivateDirectoryTest, TheFolderAndTheProgramAreHeld)
+{
+    PrivateDirectory directory;
+    ASSERT_EQ(directory.create(L"velkaris-firebird"), 1);
+    const std::wstring folder = directory.path(), program = folder + L"\\firebird.exe";
+    write_text(program, "MZ");
+    ASSERT_EQ(directory.hold_file(program.c_str()), 1);
+    EXPECT_FALSE(MoveFileExW(folder.c_str(), (scratch + L"\\moved").c_str(), 0));
+    EXPECT_FALSE(RemoveDirectoryW(folder.c_str()));
+    EXPECT_FALSE(ScopedFile(CreateFileW(program.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr)));
+    EXPECT_FALSE(DeleteFileW(program.c_str()));
+    EXPECT_TRUE(ScopedFile(CreateFileW(program.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr)))
+        << "readers are let in, as the program's start is";
+    EXPECT_EQ(directory.delete_file(), 1);
+    EXPECT_FALSE(fs::exists(program)) << "deleted through its handle";
+
+    fs::create_directories(folder + L"\\subfolder");
+    EXPECT_EQ(directory.hold_file((folder + L"\\subfolder").c_str()), 0) << "a folder is no program";
+}
+
+// Folders that earlier runs left behind go, files and all; the one that a
+// running installer holds, and a file named like one, stay.
+TEST_F(PrivateDirectoryTest, FoldersLeftBehindGoUnlessARunningInstallerHoldsThem)
+{
+    const std::wstring left = scratch + L"\\velkaris-firebird-1-2-3-0";
+    fs::create_directories(left);
+    for (const wchar_t* name : {L"firebird.exe", L"firebird.exe.tmp"})
+        write_text(left + L"\\" + name, "MZ");
+    const std::wstring file = scratch + L"\\velkaris-firebird-4-5-6-0";
+    write_text(file, "cudzy plik");
+    PrivateDirectory running;
+    ASSERT_EQ(running.create(L"velkaris-firebird"), 1);
+    write_text(std::wstring(running.path()) + L"\\firebird.exe", "MZ");
+
+    remove_left_private_directories(L"velkaris-firebird");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(bytes_of(file), "cudzy plik");
+    EXPECT_TRUE(fs::exists(std::wstring(running.path()) + L"\\firebird.exe"));
 }
 
 TEST_F(PrivateDirectoryTest, ItGoesWithItsFilesOnEveryWayOut)
