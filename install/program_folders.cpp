@@ -8,6 +8,7 @@
 #include "payload/catalogue.h"
 #include "support/format.h"
 #include "support/full_path.h"
+#include "support/held_entry.h"
 #include "support/message_box.h"
 
 namespace {
@@ -30,42 +31,17 @@ constexpr bool every_subdirectory_known()
 }
 static_assert(every_subdirectory_known(), "a row goes into a folder that is not held");
 
-enum class Opened { held, missing, not_a_folder, link, failed };
-
 // Opens the folder at `path` itself, never what a link there points to, and
 // shares it with readers and writers but not with deletion or renaming. An
 // open for attributes alone would not take part in sharing: reading the
-// listing does. A path that others may have written is opened for
-// identification only, so that a pipe planted there learns nothing of the
-// installer's account.
-Opened open_folder(const wchar_t* path, ScopedFile& handle)
+// listing does. Anything but a real folder is let go at once.
+Held open_folder(const wchar_t* path, ScopedFile& handle)
 {
-    handle.reset(CreateFileW(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT |
-                                 SECURITY_IDENTIFICATION,
-                             nullptr));
-    if (!handle) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Opened::missing : Opened::failed;
-    }
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(handle.get(), &information)) {
+    const Held held = open_held(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, handle, information);
+    if (held != Held::folder)
         handle.reset();
-        return Opened::failed;
-    }
-    // Wine shows a Unix symbolic link only in the attributes read by path;
-    // the folder is held by now, so the path names what the handle holds.
-    const DWORD by_path = GetFileAttributesW(path);
-    const DWORD attributes = information.dwFileAttributes | (by_path == INVALID_FILE_ATTRIBUTES ? 0 : by_path);
-    Opened result = Opened::held;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        result = Opened::link;
-    else if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        result = Opened::not_a_folder;
-    if (result != Opened::held)
-        handle.reset();
-    return result;
+    return held;
 }
 
 // Whether the held folder is the one `path` names, where Windows can tell:
@@ -115,10 +91,10 @@ bool ProgramFolders::hold_at(const wchar_t* path, ScopedFile& handle, Need need)
 {
     if (handle)
         return true;
-    const Opened opened = open_folder(path, handle);
-    if (opened == Opened::held || (opened == Opened::missing && need == Need::present_ones))
+    const Held held = open_folder(path, handle);
+    if (held == Held::folder || (held == Held::missing && need == Need::present_ones))
         return true;
-    refused_link_ = opened == Opened::link;
+    refused_link_ = held == Held::link || held == Held::through_link;
     format_text(refused_, L"%ls", path);
     return false;
 }

@@ -40,9 +40,17 @@ Held open_held(const wchar_t* path, DWORD access, DWORD share, ScopedFile& handl
                BY_HANDLE_FILE_INFORMATION& information)
 {
     handle.reset(CreateFileW(path, access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, share, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle)
-        return GetLastError() == ERROR_SHARING_VIOLATION ? Held::busy : Held::failed;
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT |
+                                 SECURITY_IDENTIFICATION,
+                             nullptr));
+    if (!handle) {
+        switch (GetLastError()) {
+        case ERROR_SHARING_VIOLATION: return Held::busy;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return Held::missing;
+        default: return Held::failed;
+        }
+    }
     if (!GetFileInformationByHandle(handle.get(), &information)) {
         handle.reset();
         return Held::failed;

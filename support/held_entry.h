@@ -15,13 +15,16 @@ enum class Held {
     link,         // the handle holds the link itself (Windows opens a reparse point so)
     through_link, // a link whose target the handle holds (Wine opens a Unix link so): never to be deleted
     busy,         // somebody else holds it against the access or sharing asked for
-    failed,       // missing, or it could not be opened or read
+    missing,      // nothing at the name, or a folder on the way is missing
+    failed,       // it could not be opened or read
 };
 
 // Opens `path` with FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS
 // and `access` | FILE_READ_ATTRIBUTES | SYNCHRONIZE, sharing `share`, and says
 // what it is. `handle` holds it (and `information` describes it) for every
-// answer but busy and failed, where `handle` is empty.
+// answer but busy, missing and failed, where `handle` is empty. Anybody may
+// have put something at the name, so it is opened for identification only:
+// a pipe planted there learns nothing of the installer's account.
 Held open_held(const wchar_t* path, DWORD access, DWORD share, ScopedFile& handle,
                BY_HANDLE_FILE_INFORMATION& information);
 

@@ -362,38 +362,52 @@ TEST_F(InstallProcess, AnUpdateKeepsEachFilesNarrowedPermissions)
         ScopedLocal text_memory(text);
         return std::wstring(text);
     };
-    const struct {
-        const wchar_t* name;
-        const wchar_t* narrowed; // SYSTEM and the Administrators may change it; users may read, or not even that
-    } rows[] = {
-        {L"velkaris.exe", L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FRFX;;;BU)"},
-        {L"velkaris.cfg", L"D:P(A;;FA;;;SY)(A;;FA;;;BA)"},
-    };
-    for (const auto& row : rows) {
+    // SYSTEM may change the files; this user and everybody else may only read and run them.
+    std::wstring user = L"?";
+    {
+        ScopedHandle token;
+        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out()));
+        union {
+            TOKEN_USER user;
+            BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        } owner;
+        DWORD size = 0;
+        ASSERT_TRUE(GetTokenInformation(token.get(), TokenUser, &owner, sizeof owner, &size));
+        wchar_t* text = nullptr;
+        ASSERT_TRUE(ConvertSidToStringSidW(owner.user.User.Sid, &text));
+        ScopedLocal memory(text);
+        user = text;
+    }
+    const std::wstring narrowed_list = L"D:P(A;;FA;;;SY)(A;;FRFX;;;" + user + L")(A;;FRFX;;;WD)";
+    const wchar_t* names[] = {L"velkaris.exe", L"velkaris.cfg"};
+    write_text(file(L"velkaris.exe"), "stary program");
+    std::map<std::wstring, std::wstring> narrowed;
+    for (const wchar_t* name : names) {
+        const std::wstring before = access_list(file(name));
         PSECURITY_DESCRIPTOR wanted = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(row.narrowed, SDDL_REVISION_1, &wanted,
-                                                                         nullptr));
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(narrowed_list.c_str(), SDDL_REVISION_1,
+                                                                         &wanted, nullptr));
         ScopedLocal memory(wanted);
         BOOL present = FALSE, defaulted = FALSE;
         PACL list = nullptr;
         ASSERT_TRUE(GetSecurityDescriptorDacl(wanted, &present, &list, &defaulted));
-        ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(file(row.name).c_str()), SE_FILE_OBJECT,
+        ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(file(name).c_str()), SE_FILE_OBJECT,
                                         DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
                                         nullptr, list, nullptr),
                   DWORD(ERROR_SUCCESS));
+        narrowed[name] = access_list(file(name));
+        // Wine 8 keeps no access list of a file and reads back one made from
+        // the Unix mode, which it leaves as it was: nothing here could show
+        // the list kept. Windows keeps it.
+        if (narrowed[name] == before)
+            GTEST_SKIP() << utf8(name) << ": this system does not keep a file's access list";
     }
-    std::map<std::wstring, std::wstring> narrowed;
-    for (const auto& row : rows) {
-        narrowed[row.name] = access_list(file(row.name));
-        ASSERT_EQ(narrowed[row.name].rfind(L"D:P", 0), 0u) << utf8(narrowed[row.name]) << ": Wine keeps the list";
-    }
-    write_text(file(L"velkaris.exe"), "stary program");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, installed(directory, client_kind, true) + close_installer());
     EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK")) << "written anew";
-    for (const auto& row : rows)
-        EXPECT_EQ(access_list(file(row.name)), narrowed[row.name]) << utf8(row.name);
+    for (const wchar_t* name : names)
+        EXPECT_EQ(access_list(file(name)), narrowed[name]) << utf8(name);
 }
 
 // What the application stored in velkaris.cfg survives an update as

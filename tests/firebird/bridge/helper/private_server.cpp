@@ -21,7 +21,10 @@ namespace {
 constexpr const char* server_program = "/usr/sbin/firebird";
 constexpr const char* isql_program = "/usr/bin/isql-fb";
 constexpr const char* gsec_program = "/usr/bin/gsec";
-constexpr int answer_deadline_ms = 15000;
+// A server starts in well under a second on a quiet machine; a machine busy
+// with other test runs can take many times that, and only a server that
+// never answers should fail the run.
+constexpr int answer_deadline_ms = 60000;
 // Firebird 3 does not always finish its own shutdown after SIGTERM (Debian's
 // init script, too, ends up killing it); nothing of this server's needs a
 // clean end -- each case makes its security database afresh -- so it gets a
@@ -158,16 +161,18 @@ bool PrivateServer::start_answering(std::string& error)
 {
     if (!start(error))
         return false;
+    std::string last_answer;
     for (const Deadline deadline(answer_deadline_ms); !deadline.passed();) {
         if (!running()) {
             error = "the server ended at start; see " + root_ + "/server.out and /var/log/firebird";
             return false;
         }
-        if (answers())
+        if (answers(last_answer))
             return true;
         sleep_ms(poll_ms);
     }
-    error = "the server's service manager did not answer within " + std::to_string(answer_deadline_ms) + " ms";
+    error = "the server's service manager did not answer within " + std::to_string(answer_deadline_ms) +
+            " ms; its last words: " + last_answer + "; see " + root_ + "/server.out";
     return false;
 }
 
@@ -228,7 +233,7 @@ bool PrivateServer::running()
     return false;
 }
 
-bool PrivateServer::answers() const
+bool PrivateServer::answers(std::string& refusal) const
 {
     std::string spb = {2, 2, 28, char(6)};
     spb += "SYSDBA";
@@ -239,8 +244,10 @@ bool PrivateServer::answers() const
     FbApiHandle service = 0;
     const std::string name = service_name("localhost:service_mgr");
     client_.isc_service_attach(status, 0, name.c_str(), &service, (unsigned short)spb.size(), spb.data());
-    if (status[0] == 1 && status[1] > 0)
+    if (status[0] == 1 && status[1] > 0) {
+        refusal = interpret_all(client_, status);
         return false;
+    }
     client_.isc_service_detach(status, &service);
     return true;
 }

@@ -53,7 +53,7 @@ public:
     int port() const { return port_; }
 
 private:
-    bool answers() const;
+    bool answers(std::string& refusal) const;
     bool running();
     ProgramResult isql(const std::vector<std::string>& connection, const std::string& input) const;
     std::string database_on_server(const std::string& path) const;
