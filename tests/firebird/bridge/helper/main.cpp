@@ -38,6 +38,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -472,6 +473,13 @@ int start(const std::string& directory, const std::string& password)
 
 int main(int argc, char** argv)
 {
+    // Firebird's client names the calling program (its path, read from
+    // /proc) in every attachment, converted from the program's character
+    // set; in the C locale a checkout under "Zażółć gęślą jaźń" could not be
+    // named, and every attachment failed with "Cannot transliterate
+    // character between character sets". Paths here are UTF-8.
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "");
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "start" && argc == 4)
         return start(argv[2], argv[3]);

@@ -21,10 +21,7 @@ namespace {
 constexpr const char* server_program = "/usr/sbin/firebird";
 constexpr const char* isql_program = "/usr/bin/isql-fb";
 constexpr const char* gsec_program = "/usr/bin/gsec";
-// A server starts in well under a second on a quiet machine; a machine busy
-// with other test runs can take many times that, and only a server that
-// never answers should fail the run.
-constexpr int answer_deadline_ms = 60000;
+constexpr int answer_deadline_ms = 15000;
 // Firebird 3 does not always finish its own shutdown after SIGTERM (Debian's
 // init script, too, ends up killing it); nothing of this server's needs a
 // clean end -- each case makes its security database afresh -- so it gets a
