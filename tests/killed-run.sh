@@ -34,11 +34,12 @@ run_process() {
     done
     return 1
 }
-# A Windows process of the run (its command line a Windows path: the
-# installer, or Wine's own services that it starts) running where the test
-# drive is mounted: a prepared-drives case is under way.
+# A Windows process of the run (its command line a Windows path, quoted
+# when the checkout's path has a space: the installer, or Wine's own services
+# that it starts) running where the test drive is mounted: a prepared-drives
+# case is under way.
 windows_process_on_drive() {
-    tr '\0' ' ' 2>/dev/null <"$1/cmdline" | grep -q '^[A-Za-z]:\\' &&
+    tr '\0' ' ' 2>/dev/null <"$1/cmdline" | grep -q '^"\?[A-Za-z]:\\' &&
         grep -q ' velkaris-test-drive ' "$1/mountinfo" 2>/dev/null
 }
 drive_case_under_way() { run_process "$1" windows_process_on_drive; }
