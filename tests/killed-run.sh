@@ -19,7 +19,9 @@ password=${2:?the SYSDBA password}
 real_server_tests=${3:?}
 install_process_tests=${4:?}
 scratch=$build/killed-run
-state_wait_s=600
+# Seconds a run may take to reach the state it is killed in: well inside
+# CTest's limit, so that a run that never gets there says so with its log.
+state_wait_s=300
 
 rm -rf "$scratch"
 mkdir -p "$scratch/firebird-server" "$build/firebird-server"
@@ -56,18 +58,20 @@ killed() {
     local mark="killed-run-$name-$$"
     VELKARIS_RUN=$mark run_contained "$@" >"$scratch/$name.log" 2>&1 &
     local run=$!
-    local waited=0
+    local started=$SECONDS
     until $state "$mark"; do
-        if ! kill -0 $run 2>/dev/null || [ $waited -ge $state_wait_s ]; then
-            echo "FAIL $name: the run did not reach the state to be killed in (see $scratch/$name.log)"
-            kill -KILL $run 2>/dev/null
+        if ! kill -0 $run 2>/dev/null || [ $((SECONDS - started)) -ge $state_wait_s ]; then
+            echo "FAIL $name: the run did not reach the state to be killed in within ${state_wait_s} s" \
+                "($(kill -0 $run 2>/dev/null && echo 'it still runs' || echo 'it had ended'); the end of its log follows)"
+            tail -n 20 "$scratch/$name.log"
+            kill -KILL "$(pgrep -P $run -x unshare || echo $run)" 2>/dev/null
             wait $run
             failures=$((failures + 1))
             return
         fi
         sleep 1
-        waited=$((waited + 1))
     done
+    local waited=$((SECONDS - started))
     # The check sees the run while it lives, or finding nothing would prove nothing.
     if VELKARIS_RUN=$mark VELKARIS_SETTLE_SECONDS=0 "$source_dir/tools/check-leftovers.sh" >/dev/null; then
         echo "FAIL $name: tools/check-leftovers.sh does not see the running run" \
@@ -102,12 +106,13 @@ killed real-server installer_reached_server bash -c in_server_case
 
 # The folder the test program knows; the suite's own prepared-drives test
 # does not run beside this one. The cases take seconds, and a scan of the
-# machine's processes can take as long: the run then waits, its mounts in
-# place, until it is killed, so that it cannot end between the moment it is
-# seen at work and the checks.
+# machine's processes can take as long: so the run's wineserver is made to
+# stay, and with it Wine's own services on the drive, and the run then waits,
+# its mounts in place, until it is killed. It cannot end between the moment
+# it is seen at work and the checks, and a scan cannot miss it.
 killed prepared-drives drive_case_under_way env GTEST_FILTER='InstallOnPreparedDrives.*' \
     "$source_dir/tests/install/test-drives.sh" run "$build/test-drives" \
-    sh -c '"$1" "$2"; exec sleep 900' - "$source_dir/tests/wine-run.sh" "$install_process_tests"
+    sh -c '/usr/lib/wine/wineserver -p && "$1" "$2"; exec sleep 900' - "$source_dir/tests/wine-run.sh" "$install_process_tests"
 
 rm -rf "$build/test-drives"
 [ $failures -eq 0 ] || exit 1
