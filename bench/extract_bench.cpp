@@ -30,8 +30,8 @@
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "payload/packed_resource.h"
-#include "support/installer_state.h"
 #include "support/message_box.h"
+#include "support/module_instance.h"
 #include "support/scoped.h"
 
 namespace {
@@ -71,8 +71,8 @@ bool find_rows(std::vector<Row>& rows)
     return true;
 }
 
-// Where a row lands under a target folder; the server setup programs, written
-// by their bare name, land in the current directory, which is the target.
+// Where a row lands under a target folder; the server setup programs, which
+// the installer writes into a folder of their own, land in the target too.
 std::wstring target_path(const std::wstring& target, const PayloadItem& item)
 {
     std::wstring path = target + L"\\";
@@ -81,25 +81,17 @@ std::wstring target_path(const std::wstring& target, const PayloadItem& item)
     return path + item.file_name_w;
 }
 
-// The installer's program directory and current directory.
-void aim_installer_at(const std::wstring& target)
-{
-    wcscpy(installer_state.install_dir, target.c_str());
-    SetCurrentDirectoryW(target.c_str());
-}
-
 // As the installer and its server step call it for the row.
 int extract_options(const PayloadItem& item)
 {
-    return ((item.flags & PAYLOAD_SETUP_PROGRAM) ? extract_explicit_path : 0) |
-           ((item.flags & PAYLOAD_KEEP_EXISTING) ? extract_keep_existing : 0);
+    return (item.flags & PAYLOAD_KEEP_EXISTING) ? extract_keep_existing : 0;
 }
 
-bool extract_all()
+bool extract_all(const std::wstring& target)
 {
     for (const PayloadItem& item : payload_catalogue)
-        if (extract_payload(nullptr, item.resource_w, item.file_name_w, item.subdirectory_w, extract_options(item)) !=
-            extract_written)
+        if (extract_payload(nullptr, item.resource_w, PayloadTarget{target.c_str(), item.subdirectory_w, item.file_name_w},
+                            extract_options(item)) != extract_written)
             return false;
     return true;
 }
@@ -260,10 +252,10 @@ double firma_flush_seconds(const std::wstring& work)
     for (int round = 0; round < rounds; ++round) {
         for (const int options : {extract_keep_existing, 0}) {
             fresh_folder(folder, work);
-            aim_installer_at(folder);
             const Meter meter;
-            if (extract_payload(nullptr, firma->resource_w, firma->file_name_w, firma->subdirectory_w, options) !=
-                extract_written)
+            if (extract_payload(nullptr, firma->resource_w,
+                                PayloadTarget{folder.c_str(), firma->subdirectory_w, firma->file_name_w},
+                                options) != extract_written)
                 return -1;
             (options ? with_flush : without_flush).keep_best(meter.cost());
         }
@@ -286,11 +278,12 @@ bool large_row(const wchar_t* path, const std::wstring& work)
     }
     const std::wstring folder = work + L"\\large";
     fresh_folder(folder, work);
-    aim_installer_at(folder);
     MemoryUse use;
     const Meter meter;
-    const bool done =
-        measure_memory(use, [] { return extract_payload(nullptr, L"LARGE_ROW", L"duzy.bin", nullptr, 0) == extract_written; });
+    const bool done = measure_memory(use, [&folder] {
+        return extract_payload(nullptr, L"LARGE_ROW", PayloadTarget{folder.c_str(), nullptr, L"duzy.bin"}, 0) ==
+               extract_written;
+    });
     const Cost cost = meter.cost();
     const uint64_t size = file_size(folder + L"\\duzy.bin");
     remove_folder(folder, work);
@@ -351,9 +344,8 @@ int wmain(int argc, wchar_t** argv)
     // Memory first, before the floor's buffer exists.
     const std::wstring memory_run = work + L"\\memory";
     fresh_folder(memory_run, work);
-    aim_installer_at(memory_run);
     MemoryUse memory;
-    if (!measure_memory(memory, extract_all)) {
+    if (!measure_memory(memory, [&memory_run] { return extract_all(memory_run); })) {
         std::fwprintf(stderr, L"extraction failed\n");
         return 1;
     }
@@ -373,11 +365,10 @@ int wmain(int argc, wchar_t** argv)
     for (int round = 0; round < rounds; ++round) {
         for (const std::wstring& folder : folders)
             fresh_folder(folder, work);
-        aim_installer_at(folders[by_installer]);
         for (int turn = 0; turn < contenders; ++turn) {
             const int contender = (turn + round) % contenders;
             const Meter meter;
-            const bool done = contender == by_installer ? extract_all()
+            const bool done = contender == by_installer ? extract_all(folders[by_installer])
                               : contender == by_floor   ? floor_all(plans[by_floor], buffer.data())
                                                         : fresh_block_floor_all(plans[by_fresh_block_floor]);
             if (!done) {

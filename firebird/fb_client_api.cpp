@@ -2,7 +2,6 @@
 
 #include "support/format.h"
 #include "support/full_path.h"
-#include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/scoped.h"
 

@@ -116,9 +116,9 @@ extern FbClientApi fb_client_api;
 // search path, so that a copy planted beside the installer or in the current
 // directory is never run. Its own dependencies are looked up in its directory.
 //
-// Returns the module handle; the caller owns it (keeps it in
-// installer_state.fb_client for the rest of the run and releases it with
-// FreeLibrary). Every entry of fb_client_api is then bound.
+// Returns the module handle; the caller owns it (an FbClientModule keeps it
+// for the rest of the run and releases it). Every entry of fb_client_api is
+// then bound.
 // Returns null, after one box (no owner, unowned_warning_style) when
 // `report` is non-zero:
 // - no candidate fits, or the one that fits does not load:

@@ -8,7 +8,6 @@
 #include "firebird/service_codes.h"
 #include "firebird/service_requests.h"
 #include "firebird/user_reply.h"
-#include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/text.h"
 

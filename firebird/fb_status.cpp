@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "support/format.h"
-#include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/my_array.h"
 #include "support/text.h"

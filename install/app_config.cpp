@@ -7,7 +7,6 @@
 #include "install/program_directory.h"
 #include "payload/catalogue.h"
 #include "payload/output_file.h"
-#include "support/installer_state.h"
 #include "support/my_array.h"
 #include "support/path_exists.h"
 #include "support/scoped.h"
@@ -82,12 +81,12 @@ int wide_text(const AppConfigRecord& record, size_t from, int length, wchar_t* o
 // file, so the old file is first kept whole in velkaris.cfg.bak, in place of
 // an older copy. 0 when there is an old file and no copy of it could be
 // made: it is then not replaced either.
-int keep_previous_settings(const wchar_t* path)
+int keep_previous_settings(const wchar_t* directory, const wchar_t* path)
 {
     if (!path_exists(path))
         return 1;
     wchar_t backup[derived_path_capacity];
-    return program_path(backup, app_config_backup_file) && copy_to_file(path, backup);
+    return program_path(backup, directory, app_config_backup_file) && copy_to_file(path, backup);
 }
 
 } // namespace
@@ -112,18 +111,18 @@ void app_config_defaults(AppConfigRecord& record)
     put_short(record, large_screen_offset, -1);
 }
 
-int build_app_config(AppConfigRecord& record, const wchar_t* program_directory, const wchar_t* server_name,
+int build_app_config(AppConfigRecord& record, const InstallContext& run, const wchar_t* server_name,
                      const wchar_t* server_directory, AppConfigFault* fault)
 {
     app_config_defaults(record);
-    if (installer_state.large_screen)
+    if (run.large_screen)
         put_short(record, large_screen_offset, 1);
 
     AppConfigFault found = APP_CONFIG_FITS;
-    if (installer_state.install_type == INSTALL_SERVER)
-        found = connection_texts(L"localhost:", APP_CONFIG_FITS, program_directory, APP_CONFIG_PROGRAM_DIR_INEXACT,
+    if (run.kind == INSTALL_SERVER)
+        found = connection_texts(L"localhost:", APP_CONFIG_FITS, run.directory, APP_CONFIG_PROGRAM_DIR_INEXACT,
                                  record);
-    else if (installer_state.install_type == INSTALL_CLIENT)
+    else if (run.kind == INSTALL_CLIENT)
         found = connection_texts(server_name, APP_CONFIG_SERVER_NAME_INEXACT, server_directory,
                                  APP_CONFIG_SERVER_DIR_INEXACT, record);
     if (fault)
@@ -161,15 +160,15 @@ int read_app_config_connection(const wchar_t* path, AppConfigConnection& connect
                      connection.server_directory, std::size(connection.server_directory));
 }
 
-int write_app_config(const wchar_t* server_name, const wchar_t* server_directory)
+int write_app_config(const InstallContext& run, const wchar_t* server_name, const wchar_t* server_directory)
 {
-    if (installer_state.install_type != INSTALL_SERVER && installer_state.install_type != INSTALL_CLIENT)
+    if (run.kind != INSTALL_SERVER && run.kind != INSTALL_CLIENT)
         return 1;
     AppConfigRecord record;
-    if (!build_app_config(record, installer_state.install_dir, server_name, server_directory))
+    if (!build_app_config(record, run, server_name, server_directory))
         return 0;
     wchar_t path[derived_path_capacity];
-    if (!program_path(path, app_config_file) || !keep_previous_settings(path))
+    if (!program_path(path, run.directory, app_config_file) || !keep_previous_settings(run.directory, path))
         return 0;
     MyArray bytes;
     bytes.element_size = sizeof record;

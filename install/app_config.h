@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "install/install_context.h"
+
 struct AppConfigRecord {
     unsigned char bytes[4096];
 };
@@ -31,13 +33,13 @@ enum AppConfigFault {
     APP_CONFIG_SERVER_DIR_INEXACT,
 };
 
-// Fills `record` for an installation of installer_state's kind and screen
-// into `program_directory`, with the server name (already ending in ":")
+// Fills `record` for the run's kind and screen and its program directory,
+// with the server name (already ending in ":")
 // and directory read from the dialog, used for a client workstation only.
 // 0, with the record left zero and the reason in `fault` when given, when a
 // connection text would not fit its field or would not be the text typed:
 // the caller refuses such an installation before writing anything.
-int build_app_config(AppConfigRecord& record, const wchar_t* program_directory, const wchar_t* server_name,
+int build_app_config(AppConfigRecord& record, const InstallContext& run, const wchar_t* server_name,
                      const wchar_t* server_directory, AppConfigFault* fault = nullptr);
 
 // The connection an existing velkaris.cfg holds, as the dialog's texts.
@@ -52,11 +54,11 @@ struct AppConfigConnection {
 // path that does not start with it, or no directory after it. Writes nothing.
 int read_app_config_connection(const wchar_t* path, AppConfigConnection& connection);
 
-// Writes velkaris.cfg into install_dir for the server and client kinds (the
+// Writes velkaris.cfg into the run's directory for the server and client kinds (the
 // test kind gets none), replacing an existing file, which is first copied
 // whole to velkaris.cfg.bak (an older copy is replaced); an existing file
 // that cannot be copied is not replaced. Shows nothing: a record that does
 // not fit or a file that cannot be written leaves no file behind it and
 // does not stop the installation. 0 when the file was due and could not be
 // written, else 1.
-int write_app_config(const wchar_t* server_name, const wchar_t* server_directory);
+int write_app_config(const InstallContext& run, const wchar_t* server_name, const wchar_t* server_directory);

@@ -5,19 +5,18 @@
 #include <cwchar>
 
 #include "firebird/fb_client_api.h"
+#include "firebird/fb_client_module.h"
 #include "firebird/fb_service_users.h"
 #include "firebird/server_user.h"
 #include "install/firebird_instance.h"
+#include "install/flow_dialog.h"
 #include "install/wait_notice.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "payload/load_payload.h"
 #include "payload/output_file.h"
-#include "support/dispatching_wait.h"
 #include "support/format.h"
 #include "support/full_path.h"
-#include "support/installer_state.h"
-#include "support/message_box.h"
 #include "support/path_join.h"
 #include "support/private_directory.h"
 #include "support/scoped.h"
@@ -51,20 +50,21 @@ int write_function_library(const wchar_t* instance, const PayloadItem& row, MyAr
 }
 
 // Creates ADMINISTRATOR, found missing; 0 after the step's message.
-int add_administrator(HWND owner)
+int add_administrator(const FlowDialog& dialog)
 {
     ServerUser administrator{};
     wcscpy(administrator.user_name, L"ADMINISTRATOR");
     if (!fb_add_user(administrator)) {
-        show_warning(owner, L"Nie można dodać użytkownika serwera: ADMINISTRATOR ...");
+        dialog.warn(L"Nie można dodać użytkownika serwera: ADMINISTRATOR ...");
         return 0;
     }
     return 1;
 }
 
 // Makes sure that ADMINISTRATOR exists; 0 after the step's message.
-int ensure_administrator(HWND owner, WaitNotice& notice)
+int ensure_administrator(FlowDialog& dialog, WaitNotice& notice)
 {
+    HWND owner = dialog.owner();
     notice.show(owner, L"Próba połączenia z serwerem Firebird ...");
 
     MyArray users;
@@ -72,27 +72,19 @@ int ensure_administrator(HWND owner, WaitNotice& notice)
     if (!found) {
         if (!start_firebird_guard()) {
             notice.close();
-            show_warning(owner, L"Nie można uruchomić serwera Firebird ...");
+            dialog.warn(L"Nie można uruchomić serwera Firebird ...");
             return 0;
         }
         notice.show(owner, L"Uruchamianie serwera Firebird ...");
-        wait_dispatching(owner, nullptr, server_start_wait_ms);
+        dialog.wait(nullptr, server_start_wait_ms);
         found = fb_find_users(users, 1);
     }
     notice.close();
     if (!found) {
-        show_warning(owner, L"Nie można odczytać użytkownika serwera: ADMINISTRATOR ...");
+        dialog.warn(L"Nie można odczytać użytkownika serwera: ADMINISTRATOR ...");
         return 0;
     }
-    return my_count(users) != 0 || add_administrator(owner);
-}
-
-// Once ADMINISTRATOR is there the library is not needed again in this run;
-// after any failure it stays loaded for another installation.
-void release_client()
-{
-    FreeLibrary(installer_state.fb_client);
-    installer_state.fb_client = nullptr;
+    return my_count(users) != 0 || add_administrator(dialog);
 }
 
 // A server already installed may be one that an earlier run of ours put
@@ -102,34 +94,35 @@ void release_client()
 // cannot be reached, or that refuses that password (not ours, then), is
 // left alone without a word; ours gets a missing ADMINISTRATOR and the
 // step's own messages. An existing user is never changed.
-void finish_installed_server(HWND owner, WaitNotice& notice)
+// Once ADMINISTRATOR is there the library is not needed again in this run
+// and is released; after any failure it stays loaded for another
+// installation.
+void finish_installed_server(const FlowDialog& dialog, WaitNotice& notice, FbClientModule& client)
 {
     wchar_t instance[instance_dir_capacity];
     if (!read_firebird_instance(0, instance))
         return;
-    if (!installer_state.fb_client)
-        installer_state.fb_client = fb_load_client(instance, 0);
-    if (!installer_state.fb_client)
+    if (!client.load(instance, 0))
         return;
-    notice.show(owner, L"Próba połączenia z serwerem Firebird ...");
+    notice.show(dialog.owner(), L"Próba połączenia z serwerem Firebird ...");
     MyArray users;
     const int found = fb_find_users(users, 0);
     notice.close();
     if (!found)
         return;
     if (my_count(users) != 0) {
-        release_client();
+        client.release();
         return;
     }
-    if (!add_administrator(owner))
+    if (!add_administrator(dialog))
         return;
-    release_client();
-    show_information(owner, L"Instalacja serwera Firebird zakończona ...");
+    client.release();
+    dialog.inform(L"Instalacja serwera Firebird zakończona ...");
 }
 
 } // namespace
 
-int run_firebird_setup(HWND owner, int use_64bit)
+int run_firebird_setup(FlowDialog& dialog, int use_64bit)
 {
     const PayloadItem& row = server_setup_row(use_64bit, PAYLOAD_SETUP_PROGRAM);
     remove_left_private_directories(setup_directory_prefix);
@@ -137,77 +130,76 @@ int run_firebird_setup(HWND owner, int use_64bit)
     PrivateDirectory directory;
     wchar_t program[MAX_PATH];
     if (!directory.create(setup_directory_prefix) || !join_path(program, directory.path(), row.file_name_w)) {
-        show_warning(owner, L"Nie można uruchomić \"firebird.exe\" !!!");
+        dialog.warn(L"Nie można uruchomić \"firebird.exe\" !!!");
         return 0;
     }
     // The extraction shows the wait cursor and puts the user's back.
-    const int extracted = extract_payload(owner, row.resource_w, program, nullptr, extract_explicit_path);
+    const int extracted =
+        extract_payload(dialog.owner(), row.resource_w, PayloadTarget{directory.path(), nullptr, row.file_name_w}, 0);
     if (!extracted)
         return 0;
     // Only a program written whole, and held from now on, is started.
     if (extracted != extract_written || !directory.hold_file(program)) {
-        show_warning(owner, L"Nie można uruchomić \"firebird.exe\" !!!");
+        dialog.warn(L"Nie można uruchomić \"firebird.exe\" !!!");
         return 0;
     }
     ScopedHandle setup = start_program(program);
     if (!setup) {
-        show_warning(owner, L"Nie można uruchomić \"firebird.exe\" !!!");
+        dialog.warn(L"Nie można uruchomić \"firebird.exe\" !!!");
         return 0;
     }
     // The user works through the setup's own wizard meanwhile: minutes.
-    if (wait_dispatching(owner, setup.get(), INFINITE) == WAIT_FAILED)
+    if (dialog.wait(setup.get(), INFINITE) == WAIT_FAILED)
         return 0;
     setup.reset();
     const ULONGLONG ended = GetTickCount64();
     while (!directory.delete_file() && GetTickCount64() - ended < setup_release_wait_ms)
-        wait_dispatching(owner, nullptr, setup_release_retry_ms);
+        dialog.wait(nullptr, setup_release_retry_ms);
     return 1;
 }
 
-void install_firebird_server(HWND owner, WaitNotice& notice)
+void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& notice, FbClientModule& client)
 {
-    if (installer_state.install_type != INSTALL_SERVER)
+    if (kind != INSTALL_SERVER)
         return;
     if (firebird_server_installed()) {
-        show_information(owner, L"UWAGA:\n\nSerwer Firebird SQL jest już zainstalowany na tym komputerze ...\n\n"
+        dialog.inform(L"UWAGA:\n\nSerwer Firebird SQL jest już zainstalowany na tym komputerze ...\n\n"
                                 L"Aby zainstalować go ponownie należy odinstalować istniejącą wersję.\n"
                                 L"Tymczasem nasz program kadrowo-płacowy będzie używał istniejącej wersji serwera Firebird.");
-        finish_installed_server(owner, notice);
+        finish_installed_server(dialog, notice, client);
         return;
     }
-    if (!ask_yes_no(owner, L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym "
+    if (!dialog.ask(L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym "
                           L"komputerze.\n\nUWAGA:\n\n1. Przed instalacją serwera Firebird należy odinstalować ewentualną\n"
                           L"już istniejącą starszą wersję serwera Firebird.\n\n2. W trakcie instalacji serwera Firebird "
                           L"wskazane jest zatwierdzanie\nwszystkiego krok po kroku, tak jak proponuje program "
                           L"instalacyjny.\n\nDokonać instalacji serwera Firebird ?"))
         return;
-    const int use_64bit = is_wow64() && ask_yes_no(owner, L"Czy zainstalować serwer Firebird w wersji 64-bitowej ?");
-    if (!run_firebird_setup(owner, use_64bit))
+    const int use_64bit = is_wow64() && dialog.ask(L"Czy zainstalować serwer Firebird w wersji 64-bitowej ?");
+    if (!run_firebird_setup(dialog, use_64bit))
         return;
 
     const PayloadItem& library_row = server_setup_row(use_64bit, PAYLOAD_SERVER_LIBRARY);
     MyArray library;
-    if (!load_payload(owner, library_row.resource_w, library))
+    if (!load_payload(dialog.owner(), library_row.resource_w, library))
         return;
     wchar_t instance[instance_dir_capacity];
     if (!read_firebird_instance(1, instance)) {
-        show_warning(owner, L"Nie można odczytać nazwy katalogu serwera z rejestru ...");
+        dialog.warn(L"Nie można odczytać nazwy katalogu serwera z rejestru ...");
         return;
     }
     const int library_written = write_function_library(instance, library_row, library);
     my_free(library);
 
-    if (!installer_state.fb_client)
-        installer_state.fb_client = fb_load_client(instance, 1);
-    if (!installer_state.fb_client) {
-        show_warning(owner, L"Nie można uruchomić klienta serwera Firebird ...");
+    if (!client.load(instance, 1)) {
+        dialog.warn(L"Nie można uruchomić klienta serwera Firebird ...");
         return;
     }
-    if (!ensure_administrator(owner, notice))
+    if (!ensure_administrator(dialog, notice))
         return;
-    release_client();
+    client.release();
     if (library_written) {
-        show_information(owner, L"Instalacja serwera Firebird zakończona ...");
+        dialog.inform(L"Instalacja serwera Firebird zakończona ...");
         return;
     }
     wchar_t text[instance_dir_capacity + 128];
@@ -216,5 +208,5 @@ void install_firebird_server(HWND owner, WaitNotice& notice)
                      instance, library_row.file_name_w))
         format_text(text, L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku: %ls",
                     library_row.file_name_w);
-    show_warning(owner, text);
+    dialog.warn(text);
 }

@@ -4,18 +4,22 @@
 // application's database user ADMINISTRATOR.
 #pragma once
 
-#include <windows.h>
+#include "support/install_type.h"
 
+class FbClientModule;
+class FlowDialog;
 class WaitNotice;
 
-// The whole step; does nothing unless the kind is the server kind. Of an
+// The whole step; does nothing unless `kind` is the server kind. Of an
 // already installed server it only gives a missing ADMINISTRATOR, and that
 // only when the server answers to the build's SYSDBA password; otherwise it
-// says no more than that the server is there. Every box is owned by
-// `owner`; `notice` tells the user what happens while the server is
-// contacted. Every stop has told the user why; nothing of the application's
-// installation is undone.
-void install_firebird_server(HWND owner, WaitNotice& notice);
+// says no more than that the server is there. Every box goes through
+// `dialog`; `notice` tells the user what happens while the server is
+// contacted. The client library is loaded into `client` unless it holds one
+// already, and released there once ADMINISTRATOR is there; after any other
+// outcome it stays for the next installation of the run. Every stop has
+// told the user why; nothing of the application's installation is undone.
+void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& notice, FbClientModule& client);
 
 // Removes the private directories that earlier runs left behind, then
 // writes the server's setup program (64-bit or 32-bit) into a directory made
@@ -26,5 +30,5 @@ void install_firebird_server(HWND owner, WaitNotice& notice);
 // the program and the directory are deleted through their handles on every
 // path. 1 when the program ran to its end (its exit code is not examined), 0
 // when it could not be written whole, held or started (the user has been
-// told) or the wait failed.
-int run_firebird_setup(HWND owner, int use_64bit);
+// told through `dialog`) or the wait failed.
+int run_firebird_setup(FlowDialog& dialog, int use_64bit);

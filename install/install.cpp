@@ -10,6 +10,7 @@
 #include "install/file_list.h"
 #include "install/firebird_server.h"
 #include "install/flow_dialog.h"
+#include "install/install_context.h"
 #include "install/install_record.h"
 #include "install/program_directory.h"
 #include "install/program_folders.h"
@@ -19,8 +20,6 @@
 #include "product.h"
 #include "support/format.h"
 #include "support/full_path.h"
-#include "support/installer_state.h"
-#include "support/message_box.h"
 #include "support/path_exists.h"
 #include "support/wait_cursor.h"
 
@@ -30,7 +29,7 @@ constexpr size_t server_field_capacity = 256; // wide characters, zero included
 
 // The update question only for the recorded directory: any other is an
 // installation beside the one that stays there.
-bool confirmed(const FlowDialog& dialog, bool update)
+bool confirmed(const FlowDialog& dialog, InstallType kind, bool update)
 {
     wchar_t question[300];
     if (update)
@@ -40,7 +39,7 @@ bool confirmed(const FlowDialog& dialog, bool update)
         format_text(question, L"Zainstalować aplikację \"%ls\" ?", product_name);
     if (!dialog.ask(question))
         return false;
-    return installer_state.install_type != INSTALL_TEST ||
+    return kind != INSTALL_TEST ||
            dialog.ask(L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n"
                       L"Nie instaluje ona prawdziwego serwera bazy danych Firebird,\n"
                       L"tylko tzw. jego wersję \"wbudowaną\" w formie biblioteki DLL.\n"
@@ -122,15 +121,15 @@ bool usable_program_directory(FlowDialog& dialog, const wchar_t* directory)
 // What would not fit its buffer or its field in velkaris.cfg, or would
 // reach it as other characters than typed, is refused now, before anything
 // is written, rather than cut or replaced later.
-bool everything_fits(FlowDialog& dialog, const wchar_t* directory, const ServerFields& fields)
+bool everything_fits(FlowDialog& dialog, const InstallContext& run, const ServerFields& fields)
 {
-    if (!program_paths_fit(directory)) {
+    if (!program_paths_fit(run.directory)) {
         dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu jest zbyt długa ...");
         return false;
     }
     AppConfigRecord record;
     AppConfigFault fault = APP_CONFIG_FITS;
-    if (build_app_config(record, directory, fields.name.c_str(), fields.directory.c_str(), &fault))
+    if (build_app_config(record, run, fields.name.c_str(), fields.directory.c_str(), &fault))
         return true;
     switch (fault) {
     case APP_CONFIG_PROGRAM_DIR_INEXACT:
@@ -144,7 +143,7 @@ bool everything_fits(FlowDialog& dialog, const wchar_t* directory, const ServerF
                      L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...");
         break;
     default:
-        if (installer_state.install_type == INSTALL_CLIENT)
+        if (run.kind == INSTALL_CLIENT)
             dialog.refuse(FlowField::server_directory, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...");
         else
             dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu jest zbyt długa ...");
@@ -157,13 +156,13 @@ bool everything_fits(FlowDialog& dialog, const wchar_t* directory, const ServerF
 // database least of all, and the record then names the new directory only,
 // so the user hears of the installation left behind before anything is
 // written.
-bool leaving_installation_accepted(const FlowDialog& dialog)
+bool leaving_installation_accepted(const FlowDialog& dialog, const wchar_t* installed_directory)
 {
-    wchar_t question[install_dir_capacity + 200];
+    wchar_t question[path_capacity + 200];
     format_text(question,
                 L"Aplikacja jest już zainstalowana w katalogu: %ls\nInstalacja w innym katalogu nie przeniesie "
                 L"danych firmy.\nKontynuować ?",
-                installer_state.install_dir);
+                installed_directory);
     return dialog.ask(question);
 }
 
@@ -188,19 +187,20 @@ bool directory_ready(const FlowDialog& dialog, const wchar_t* directory)
 // 0 when a resource could not be written out or a subfolder is refused; the
 // user has been told. Files that could not be written are noted and the run
 // goes on. Each subfolder is made, and held, for its first file.
-int write_payload(HWND owner, ProgramFolders& folders, FileList& unwritten)
+int write_payload(HWND owner, const InstallContext& run, ProgramFolders& folders, FileList& unwritten)
 {
     for (const PayloadItem& item : payload_catalogue) {
-        if (!payload_taken_by(item, installer_state.install_type))
+        if (!payload_taken_by(item, run.kind))
             continue;
         wchar_t name[64];
         payload_relative_path(item, name);
         if (item.flags & PAYLOAD_KEEP_EXISTING) {
             wchar_t existing[derived_path_capacity];
-            if (!program_path(existing, name) || path_exists(existing))
+            if (!program_path(existing, run.directory, name) || path_exists(existing))
                 continue;
         }
-        const int extracted = extract_payload(owner, item.resource_w, item.file_name_w, item.subdirectory_w,
+        const PayloadTarget target{run.directory, item.subdirectory_w, item.file_name_w};
+        const int extracted = extract_payload(owner, item.resource_w, target,
                                               (item.flags & PAYLOAD_KEEP_EXISTING) ? extract_keep_existing : 0,
                                               &folders);
         if (!extracted)
@@ -216,12 +216,12 @@ struct LinkResults {
     int group = 0;
 };
 
-LinkResults create_links(const FlowDialog& dialog)
+LinkResults create_links(const FlowDialog& dialog, const wchar_t* directory)
 {
     LinkResults results;
     wchar_t application[derived_path_capacity], help[derived_path_capacity];
-    program_path(application, payload_row("EXE_VELK").file_name_w);
-    program_path(help, payload_row("HELP").file_name_w);
+    program_path(application, directory, payload_row("EXE_VELK").file_name_w);
+    program_path(help, directory, payload_row("HELP").file_name_w);
 
     results.desktop = create_shortcut(application, L"", product_name, CSIDL_COMMON_DESKTOPDIRECTORY);
     if (!results.desktop)
@@ -241,7 +241,7 @@ LinkResults create_links(const FlowDialog& dialog)
 
 // The closing message: success, or the files that could not be written,
 // followed by where the links are.
-void report_outcome(HWND owner, const LinkResults& links, const FileList& unwritten)
+void report_outcome(const FlowDialog& dialog, const LinkResults& links, const FileList& unwritten)
 {
     constexpr const wchar_t* note =
         L"\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym programem co instalacji.";
@@ -267,53 +267,53 @@ void report_outcome(HWND owner, const LinkResults& links, const FileList& unwrit
                     head, product_name, note);
     else
         format_text(text, L"%ls%ls", head, note);
-    message_box_w(owner, text, main_caption, failures[0] ? MB_ICONWARNING : MB_ICONINFORMATION);
+    if (failures[0])
+        dialog.warn(text);
+    else
+        dialog.inform(text);
 }
 
 } // namespace
 
-void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& notice)
+void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& notice, FbClientModule& client)
 {
-    HWND owner = dialog.owner();
     if (!request.licence_accepted) {
         dialog.warn(L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...");
         return;
     }
-    installer_state.install_type = request.type;
-    const bool update =
-        installer_state.installed && same_directory(request.directory.c_str(), installer_state.install_dir);
-    if (!confirmed(dialog, update))
+    const bool update = request.installed && same_directory(request.directory.c_str(),
+                                                            request.installed_directory.c_str());
+    if (!confirmed(dialog, request.type, update))
         return;
 
-    // The field becomes install_dir only once nothing can refuse the run: a
-    // refused run must leave the installation that removal works on alone.
-    const wchar_t* directory = request.directory.c_str();
-    if (!usable_program_directory(dialog, directory))
+    // The field becomes the program directory only once nothing can refuse
+    // the run: a refused run must leave the installation that removal works
+    // on alone.
+    const InstallContext run{request.type, request.directory.c_str(), request.large_screen};
+    if (!usable_program_directory(dialog, run.directory))
         return;
     ServerFields server;
-    if (installer_state.install_type == INSTALL_CLIENT && !read_server_fields(dialog, request, server))
+    if (run.kind == INSTALL_CLIENT && !read_server_fields(dialog, request, server))
         return;
-    if (!everything_fits(dialog, directory, server))
+    if (!everything_fits(dialog, run, server))
         return;
-    if (installer_state.installed && !update && !leaving_installation_accepted(dialog))
+    if (request.installed && !update && !leaving_installation_accepted(dialog, request.installed_directory.c_str()))
         return;
-    ProgramFolders folders; // no link is put in their place until the last write
-    if (!folders.hold_for_install(owner, directory, installer_state.install_type) ||
-        !directory_ready(dialog, directory) ||
-        !folders.hold_made_directory(owner, directory, installer_state.install_type))
+    ProgramFolders folders(dialog); // no link is put in their place until the last write
+    if (!folders.hold_for_install(run.directory, run.kind) || !directory_ready(dialog, run.directory) ||
+        !folders.hold_made_directory(run.directory, run.kind))
         return;
-    wcscpy(installer_state.install_dir, directory); // program_paths_fit has held it to install_dir_capacity
+    dialog.take_program_directory(run.directory);
 
     FileList unwritten;
-    if (!write_payload(owner, folders, unwritten))
+    if (!write_payload(dialog.owner(), run, folders, unwritten))
         return;
-    const LinkResults links = create_links(dialog);
-    if (!write_app_config(server.name.c_str(), server.directory.c_str()))
+    const LinkResults links = create_links(dialog, run.directory);
+    if (!write_app_config(run, server.name.c_str(), server.directory.c_str()))
         note_file(unwritten, app_config_file);
-    write_install_record(installer_state.install_dir);
+    write_install_record(run.directory);
 
-    installer_state.installed = 1;
     dialog.show_installed(true);
-    report_outcome(owner, links, unwritten);
-    install_firebird_server(owner, notice);
+    report_outcome(dialog, links, unwritten);
+    install_firebird_server(run.kind, dialog, notice, client);
 }

@@ -5,7 +5,6 @@
 #include <cwchar>
 
 #include "product.h"
-#include "support/installer_state.h"
 #include "support/registry_directory.h"
 #include "support/scoped.h"
 
@@ -23,7 +22,7 @@ void write_install_record(const wchar_t* directory)
     RegSetValueExW(record.get(), L"Password", 0, REG_SZ, reinterpret_cast<const BYTE*>(empty), sizeof empty);
 }
 
-int read_install_record()
+int read_install_record(wchar_t (&directory)[registry_directory_capacity])
 {
     ScopedKey record;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, install_record_key, 0, KEY_QUERY_VALUE, record.out()) != ERROR_SUCCESS)
@@ -32,7 +31,7 @@ int read_install_record()
     wchar_t value[registry_directory_capacity];
     if (read_registry_directory(record.get(), L"Katalog", value) != RegistryDirectory::found)
         return 0;
-    wcscpy(installer_state.install_dir, value);
+    wcscpy(directory, value);
     return 1;
 }
 

@@ -5,7 +5,6 @@
 #include "install/program_directory.h"
 #include "payload/catalogue.h"
 #include "support/full_path.h"
-#include "support/installer_state.h"
 #include "support/path_exists.h"
 
 namespace {
@@ -32,7 +31,7 @@ struct TestFiles {
     int due = 0;
 };
 
-TestFiles count_test_files()
+TestFiles count_test_files(const wchar_t* directory)
 {
     TestFiles files;
     for (const PayloadItem& item : payload_catalogue) {
@@ -41,7 +40,7 @@ TestFiles count_test_files()
         ++files.due;
         wchar_t relative[64], path[derived_path_capacity];
         payload_relative_path(item, relative);
-        if (program_path(path, relative) && path_exists(path))
+        if (program_path(path, directory, relative) && path_exists(path))
             ++files.present;
     }
     return files;
@@ -58,12 +57,12 @@ void name_as_typed(wchar_t* name)
 
 } // namespace
 
-InstalledKind read_installed_kind()
+InstalledKind read_installed_kind(const wchar_t* directory)
 {
     InstalledKind kind;
-    const TestFiles test_files = count_test_files();
+    const TestFiles test_files = count_test_files(directory);
     wchar_t config_path[derived_path_capacity];
-    if (!program_path(config_path, app_config_file))
+    if (!program_path(config_path, directory, app_config_file))
         return kind;
     if (!path_exists(config_path)) {
         if (test_files.due != 0 && test_files.present == test_files.due)
@@ -75,7 +74,7 @@ InstalledKind read_installed_kind()
         return kind;
     // What the server kind writes: its own program directory on this computer.
     if (!wcscmp(connection.server_prefix, L"localhost:") &&
-        same_directory(connection.server_directory, installer_state.install_dir)) {
+        same_directory(connection.server_directory, directory)) {
         kind.type = INSTALL_SERVER;
         return kind;
     }

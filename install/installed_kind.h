@@ -11,7 +11,7 @@ struct InstalledKind {
     wchar_t server_directory[database_path_capacity] = {};  // client kind
 };
 
-// Reads the kind of the installation in installer_state.install_dir:
+// Reads the kind of the installation in `directory`:
 // - the server kind only when velkaris.cfg holds "localhost:" followed by
 //   the program directory itself (same_directory);
 // - the test kind when every file only the test kind writes is there and no
@@ -24,4 +24,4 @@ struct InstalledKind {
 // velkaris.cfg at the program directory and lays databases there, while
 // empty server fields stop an update before it writes anything. Writes
 // nothing.
-InstalledKind read_installed_kind();
+InstalledKind read_installed_kind(const wchar_t* directory);

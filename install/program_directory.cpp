@@ -6,12 +6,11 @@
 #include "install/removal_list.h"
 #include "payload/catalogue.h"
 #include "support/format.h"
-#include "support/installer_state.h"
 #include "support/path_join.h"
 
-int program_path(wchar_t* path, const wchar_t* relative)
+int program_path(wchar_t* path, const wchar_t* directory, const wchar_t* relative)
 {
-    return join_path(path, derived_path_capacity, installer_state.install_dir, relative);
+    return join_path(path, derived_path_capacity, directory, relative);
 }
 
 static_assert(longest_installed_path() < 64);

@@ -6,12 +6,14 @@
 
 #include "support/path_join.h"
 
-// Paths derived from install_dir are held in this many wide characters.
+// Paths derived from the program directory are held in this many wide
+// characters.
 constexpr size_t derived_path_capacity = path_capacity;
 
-// install_dir joined with `relative` by "\" into `path` (derived_path_capacity
-// characters). 0, with `path` empty, when the result would not fit.
-int program_path(wchar_t* path, const wchar_t* relative);
+// `directory` joined with `relative` by "\" into `path`
+// (derived_path_capacity characters). 0, with `path` empty, when the result
+// would not fit.
+int program_path(wchar_t* path, const wchar_t* directory, const wchar_t* relative);
 
 struct PayloadItem;
 

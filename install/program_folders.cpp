@@ -9,7 +9,7 @@
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/held_entry.h"
-#include "support/message_box.h"
+#include "install/flow_dialog.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ bool ProgramFolders::hold_chain(const wchar_t* directory, InstallType kind, Need
     return true;
 }
 
-int ProgramFolders::refuse(HWND owner, WaitCursor* cursor) const
+int ProgramFolders::refuse(WaitCursor* cursor) const
 {
     if (cursor)
         cursor->restore();
@@ -161,25 +161,25 @@ int ProgramFolders::refuse(HWND owner, WaitCursor* cursor) const
                     refused_link_ ? L"Katalog \"%ls\" jest łączem do innego miejsca na dysku ..."
                                   : L"Nie można otworzyć katalogu: %ls ...",
                     refused_))
-        show_warning(owner, text);
+        dialog_.warn(text);
     return 0;
 }
 
-int ProgramFolders::hold_for_install(HWND owner, const wchar_t* directory, InstallType kind)
+int ProgramFolders::hold_for_install(const wchar_t* directory, InstallType kind)
 {
-    return hold_chain(directory, kind, Need::present_ones) ? 1 : refuse(owner, nullptr);
+    return hold_chain(directory, kind, Need::present_ones) ? 1 : refuse(nullptr);
 }
 
-int ProgramFolders::hold_made_directory(HWND owner, const wchar_t* directory, InstallType kind)
+int ProgramFolders::hold_made_directory(const wchar_t* directory, InstallType kind)
 {
-    return hold_chain(directory, kind, Need::every_one) ? 1 : refuse(owner, nullptr);
+    return hold_chain(directory, kind, Need::every_one) ? 1 : refuse(nullptr);
 }
 
-int ProgramFolders::admit(HWND owner, const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor)
+int ProgramFolders::admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor)
 {
     for (size_t index = 1; index < folder_count; ++index)
         if (std::wstring_view(subdirectory) == folder_names[index])
-            return handles_[0] && hold_at(path, handles_[index], Need::every_one) ? 1 : refuse(owner, &cursor);
+            return handles_[0] && hold_at(path, handles_[index], Need::every_one) ? 1 : refuse(&cursor);
     return 1; // every row's folder is one of the three, which the catalogue check ensures
 }
 

@@ -21,9 +21,12 @@
 // The program directory's subfolders, in the order removal takes them away.
 inline constexpr const wchar_t* program_subfolders[] = {L"intl", L"udf"};
 
+class FlowDialog;
+
 class ProgramFolders final : public SubdirectoryGate {
 public:
-    ProgramFolders() = default;
+    // Every refusal is a warning shown through `dialog`.
+    explicit ProgramFolders(const FlowDialog& dialog) : dialog_(dialog) {}
     ProgramFolders(const ProgramFolders&) = delete;
     ProgramFolders& operator=(const ProgramFolders&) = delete;
 
@@ -32,19 +35,19 @@ public:
     // `directory` and the subfolders that the kind's files go to, as far as
     // they are there; a missing one is left to be made. Where Windows names
     // what a handle holds, the directory held must be the one the path
-    // names. 0 after a warning owned by `owner` that names the first that
-    // is a link, a file or cannot be opened.
-    int hold_for_install(HWND owner, const wchar_t* directory, InstallType kind);
+    // names. 0 after a warning that names the first that is a link, a file
+    // or cannot be opened.
+    int hold_for_install(const wchar_t* directory, InstallType kind);
 
     // Once the program directory is made or accepted: the same, and now
     // every folder above it and the directory itself must be held (one that
     // has vanished is refused too).
-    int hold_made_directory(HWND owner, const wchar_t* directory, InstallType kind);
+    int hold_made_directory(const wchar_t* directory, InstallType kind);
 
     // The extraction's gate: holds the subfolder at `path` before the first
     // file goes into it. A link, a file or a folder that is gone again is
     // refused, as above.
-    int admit(HWND owner, const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) override;
+    int admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) override;
 
     // Removal: holds the folders above `directory`, then `directory`, then
     // "intl" and "udf", each only while every folder above it is held. A
@@ -68,10 +71,11 @@ private:
     bool hold_chain(const wchar_t* directory, InstallType kind, Need need);
     bool hold_parents(const wchar_t* directory, Need need);
     bool hold_at(const wchar_t* path, ScopedFile& handle, Need need);
-    int refuse(HWND owner, WaitCursor* cursor) const;
+    int refuse(WaitCursor* cursor) const;
 
     // A path's folders above it: one per separator past the root at most.
     static constexpr size_t max_parents = path_capacity / 2;
+    const FlowDialog& dialog_;
     ScopedFile parents_[max_parents];
     bool parents_complete_ = false; // every folder above the directory is held
     ScopedFile handles_[3];         // the program directory, "intl", "udf"

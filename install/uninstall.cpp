@@ -18,8 +18,6 @@
 #include "product.h"
 #include "support/format.h"
 #include "support/full_path.h"
-#include "support/installer_state.h"
-#include "support/message_box.h"
 #include "support/path_exists.h"
 #include "support/wait_cursor.h"
 
@@ -27,11 +25,12 @@ namespace {
 
 // Deletes a listed file that is there; one that stays is noted. Nothing is
 // deleted through a folder that is a link.
-void delete_if_present(const ProgramFolders& folders, const PayloadItem& item, FileList& remaining)
+void delete_if_present(const wchar_t* directory, const ProgramFolders& folders, const PayloadItem& item,
+                       FileList& remaining)
 {
     wchar_t relative[64], path[derived_path_capacity];
     payload_relative_path(item, relative);
-    if (!program_path(path, relative) || !path_exists(path))
+    if (!program_path(path, directory, relative) || !path_exists(path))
         return;
     if (!folders.holds(relative) || !DeleteFileW(path))
         note_file(remaining, relative);
@@ -40,24 +39,23 @@ void delete_if_present(const ProgramFolders& folders, const PayloadItem& item, F
 // Deletes the company database only after two Yes answers; a wanted deletion
 // that fails is noted. 0 when the program directory is to stay even if it
 // ends empty.
-int remove_company_database(HWND owner, const ProgramFolders& folders, FileList& remaining)
+int remove_company_database(const FlowDialog& dialog, const wchar_t* directory, const ProgramFolders& folders,
+                            FileList& remaining)
 {
     wchar_t relative[64], path[derived_path_capacity];
     payload_relative_path(company_database, relative);
-    if (!program_path(path, relative) || !path_exists(path))
+    if (!program_path(path, directory, relative) || !path_exists(path))
         return 1;
     if (!folders.holds(relative)) {
         note_file(remaining, relative);
         return 0;
     }
-    const UINT question = MB_ICONQUESTION | MB_YESNO;
-    if (message_box_w(owner,
-                      L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane "
-                      L"kadrowo-płacowe Twojej firmy.\nUsunąć ten plik ?",
-                      L"UWAGA !!!", question) != IDYES)
+    constexpr const wchar_t* caption = L"UWAGA !!!";
+    if (!dialog.ask(L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane "
+                    L"kadrowo-płacowe Twojej firmy.\nUsunąć ten plik ?",
+                    caption))
         return 1;
-    if (message_box_w(owner, L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?", L"UWAGA !!!",
-                      question) != IDYES)
+    if (!dialog.ask(L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?", caption))
         return 0;
     if (!DeleteFileW(path)) {
         note_file(remaining, relative);
@@ -68,12 +66,12 @@ int remove_company_database(HWND owner, const ProgramFolders& folders, FileList&
 
 // Temporary files that a run ended part-way left beside the listed files;
 // like them, never through a folder that is a link.
-void delete_leftovers(const ProgramFolders& folders)
+void delete_leftovers(const wchar_t* directory, const ProgramFolders& folders)
 {
-    auto delete_beside = [&folders](const wchar_t* relative) {
+    auto delete_beside = [directory, &folders](const wchar_t* relative) {
         wchar_t path[derived_path_capacity];
         wchar_t temporary[derived_path_capacity];
-        if (folders.holds(relative) && program_path(path, relative) &&
+        if (folders.holds(relative) && program_path(path, directory, relative) &&
             temporary_path_for(temporary, std::size(temporary), path))
             DeleteFileW(temporary);
     };
@@ -91,10 +89,10 @@ void delete_leftovers(const ProgramFolders& folders)
         delete_beside(file);
 }
 
-void remove_directory(ProgramFolders& folders, const wchar_t* relative)
+void remove_directory(const wchar_t* directory, ProgramFolders& folders, const wchar_t* relative)
 {
     wchar_t path[derived_path_capacity];
-    if (folders.release(relative) && program_path(path, relative))
+    if (folders.release(relative) && program_path(path, directory, relative))
         RemoveDirectoryW(path);
 }
 
@@ -109,11 +107,10 @@ void remove_links()
         remove_program_group();
 }
 
-// An install_dir that could make the removal list reach outside a program
+// A directory that could make the removal list reach outside a program
 // directory is refused before anything is touched.
-bool refuse_unsafe_directory(const FlowDialog& dialog)
+bool refuse_unsafe_directory(const FlowDialog& dialog, const wchar_t* directory)
 {
-    const wchar_t* directory = installer_state.install_dir;
     if (!directory[0]) {
         dialog.warn(L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana.");
         return true;
@@ -138,7 +135,7 @@ bool refuse_unsafe_directory(const FlowDialog& dialog)
 
 } // namespace
 
-bool removable_files_present()
+bool removable_files_present(const wchar_t* directory)
 {
     const PayloadItem* database = &company_database;
     for (const auto& list : {std::span<const PayloadItem* const>(files_before_database),
@@ -147,44 +144,43 @@ bool removable_files_present()
         for (const PayloadItem* item : list) {
             wchar_t relative[64], path[derived_path_capacity];
             payload_relative_path(*item, relative);
-            if (program_path(path, relative) && path_exists(path))
+            if (program_path(path, directory, relative) && path_exists(path))
                 return true;
         }
     return false;
 }
 
-void run_uninstall(FlowDialog& dialog)
+void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
 {
-    if (!installer_state.installed)
+    if (!installed)
         return;
-    HWND owner = dialog.owner();
 
     wchar_t question[200];
     format_text(question, L"Aplikacja \"%ls\" zostanie usunięta z komputera ...\nKontynuować ?", product_name);
     if (!dialog.ask(question))
         return;
-    if (refuse_unsafe_directory(dialog))
+    if (refuse_unsafe_directory(dialog, directory))
         return;
 
     WaitCursor wait; // stays up through the database questions
-    ProgramFolders folders;
-    folders.hold_for_removal(installer_state.install_dir);
+    ProgramFolders folders(dialog);
+    folders.hold_for_removal(directory);
     FileList remaining;
     for (const PayloadItem* item : files_before_database)
-        delete_if_present(folders, *item, remaining);
-    const int remove_program_directory = remove_company_database(owner, folders, remaining);
+        delete_if_present(directory, folders, *item, remaining);
+    const int remove_program_directory = remove_company_database(dialog, directory, folders, remaining);
     for (const PayloadItem* item : files_after_database)
-        delete_if_present(folders, *item, remaining);
+        delete_if_present(directory, folders, *item, remaining);
     for (const wchar_t* file : files_always_deleted) {
         wchar_t path[derived_path_capacity];
-        if (folders.holds(file) && program_path(path, file))
+        if (folders.holds(file) && program_path(path, directory, file))
             DeleteFileW(path);
     }
-    delete_leftovers(folders);
+    delete_leftovers(directory, folders);
     for (const wchar_t* subfolder : program_subfolders)
-        remove_directory(folders, subfolder);
+        remove_directory(directory, folders, subfolder);
     if (remove_program_directory && folders.release(L""))
-        RemoveDirectoryW(installer_state.install_dir);
+        RemoveDirectoryW(directory);
 
     // Files that stayed keep the record and the links, so that the next start
     // still finds the installation and can remove it once they are free.
@@ -201,7 +197,6 @@ void run_uninstall(FlowDialog& dialog)
     remove_links();
     wait.restore();
 
-    installer_state.installed = 0;
     dialog.show_installed(false);
     dialog.inform(L"Deinstalacja zakończona pomyślnie ...");
 }

@@ -3,7 +3,6 @@
 #include "payload/load_payload.h"
 #include "payload/staged_file.h"
 #include "support/format.h"
-#include "support/installer_state.h"
 #include "support/message_box.h"
 #include "support/path_exists.h"
 #include "support/path_join.h"
@@ -37,8 +36,8 @@ private:
 
 } // namespace
 
-int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_name,
-                    const wchar_t* subdirectory, int options, SubdirectoryGate* gate)
+int extract_payload(HWND window, const wchar_t* resource, const PayloadTarget& target, int options,
+                    SubdirectoryGate* gate)
 {
     WaitCursor cursor;
     PackedView packed;
@@ -47,14 +46,12 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
 
     // A path that does not fit is skipped like a target that cannot be
     // written: cutting it would write somewhere else.
-    const wchar_t* install_dir = installer_state.install_dir;
+    const wchar_t* subdirectory = target.subdirectory;
     wchar_t path[extract_path_capacity];
     int formed = 0;
-    if (options & extract_explicit_path) {
-        formed = format_text(path, L"%ls", file_name);
-    } else if (subdirectory && *subdirectory) {
+    if (subdirectory && *subdirectory) {
         wchar_t directory[extract_path_capacity];
-        if (join_path(directory, install_dir, subdirectory)) {
+        if (join_path(directory, target.directory, subdirectory)) {
             if (!path_exists(directory) && !CreateDirectoryW(directory, nullptr)) {
                 cursor.restore();
                 wchar_t text[message_capacity];
@@ -62,12 +59,12 @@ int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_na
                     show_warning(window, text);
                 return 0;
             }
-            if (gate && !gate->admit(window, subdirectory, directory, cursor))
+            if (gate && !gate->admit(subdirectory, directory, cursor))
                 return 0;
-            formed = join_path(path, directory, file_name);
+            formed = join_path(path, directory, target.file_name);
         }
     } else {
-        formed = join_path(path, install_dir, file_name);
+        formed = join_path(path, target.directory, target.file_name);
     }
 
     StagedFile staged;

@@ -5,18 +5,25 @@
 
 #include "support/wait_cursor.h"
 
-// extract_payload's options, combined with |.
-constexpr int extract_explicit_path = 1; // `file_name` is the whole path
-constexpr int extract_keep_existing = 2; // never replaces a file at the target
+// extract_payload's option: never replace a file at the target.
+constexpr int extract_keep_existing = 1;
+
+// Where a payload file goes: `file_name` in `directory`, inside
+// `subdirectory` when that is neither null nor empty.
+struct PayloadTarget {
+    const wchar_t* directory;
+    const wchar_t* subdirectory;
+    const wchar_t* file_name;
+};
 
 // Vouches for the subdirectory a file goes into, once it is there (found or
 // just made) and before anything is written in it: the installation holds
 // it and refuses a link at that moment.
 class SubdirectoryGate {
 public:
-    // `subdirectory` ("intl") at `path`. 0 stops the extraction: the user has
-    // been told (owner `window`, `cursor` restored first).
-    virtual int admit(HWND window, const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) = 0;
+    // `subdirectory` ("intl") at `path`. 0 stops the extraction: the gate has
+    // told the user (`cursor` restored first).
+    virtual int admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) = 0;
 
 protected:
     ~SubdirectoryGate() = default;
@@ -26,10 +33,8 @@ protected:
 // target (payload/temporary_name.h) and puts it in place once it is whole:
 // over the old file, or, with extract_keep_existing, flushed to the disk and
 // only where no file stands by then (one that appeared meanwhile is kept).
-// The target is `file_name` under installer_state.install_dir, in
-// `subdirectory` (null or empty: none; a missing one is created), or, with
-// extract_explicit_path, `file_name` itself. A subdirectory goes past `gate`,
-// when given. Shows the wait cursor meanwhile.
+// A missing subdirectory of the target is created, and a subdirectory goes
+// past `gate`, when given. Shows the wait cursor meanwhile.
 // 0: loading, unpacking or creating the subdirectory failed, or the gate
 // refused it, and the user has been told (owner `window`, main caption); the
 // caller stops.
@@ -38,8 +43,8 @@ protected:
 // its path would not fit the path buffer); nothing is shown, the old target
 // is as it was, no temporary file is left, and the caller may go on.
 // On 0 too the old target is as it was and no temporary file is left.
-int extract_payload(HWND window, const wchar_t* resource, const wchar_t* file_name,
-                    const wchar_t* subdirectory, int options, SubdirectoryGate* gate = nullptr);
+int extract_payload(HWND window, const wchar_t* resource, const PayloadTarget& target, int options,
+                    SubdirectoryGate* gate = nullptr);
 
 constexpr int extract_written = 1;
 constexpr int extract_not_written = 2;

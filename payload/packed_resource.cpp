@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "support/installer_state.h"
+#include "support/module_instance.h"
 #include "support/resource_copy.h"
 
 namespace {

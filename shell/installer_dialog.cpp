@@ -12,10 +12,13 @@
 #include "product.h"
 #include "resources/dialog_ids.h"
 #include "shell/banner.h"
+#include "shell/installer_state.h"
 #include "shell/wait_window.h"
 #include "shell/window_props.h"
+#include "support/dispatching_wait.h"
 #include "support/format.h"
-#include "support/installer_state.h"
+#include "support/message_box.h"
+#include "support/module_instance.h"
 #include "support/text.h"
 
 namespace {
@@ -52,7 +55,7 @@ LRESULT preselected_row(HWND window)
 {
     if (installer_state.installed != 1)
         return 0;
-    const InstalledKind found = read_installed_kind();
+    const InstalledKind found = read_installed_kind(installer_state.install_dir);
     installer_state.install_type = found.type;
     if (found.type == INSTALL_CLIENT) {
         SetDlgItemTextW(window, IDC_SERVER_NAME, found.server_name);
@@ -94,7 +97,8 @@ void show_installed_state(HWND window, bool installed)
     EnableWindow(GetDlgItem(window, IDC_UNINSTALL_BUTTON), installed);
 }
 
-// The flows' view of the dialog: its boxes, its fields and its buttons.
+// The flows' view of the dialog: its boxes, its fields and its buttons, and
+// the program's state that it shows.
 class DialogFlow final : public FlowDialog {
 public:
     explicit DialogFlow(HWND window) : window_(window) {}
@@ -106,7 +110,23 @@ public:
                                                                    : IDC_INSTALL_DIR;
         SetFocus(GetDlgItem(window_, control));
     }
-    void show_installed(bool installed) override { show_installed_state(window_, installed); }
+    void take_program_directory(const wchar_t* directory) override
+    {
+        // The run has checked that it fits.
+        format_text(installer_state.install_dir, L"%ls", directory);
+    }
+    void show_installed(bool installed) override
+    {
+        installer_state.installed = installed ? 1 : 0;
+        show_installed_state(window_, installed);
+    }
+    bool ask(const wchar_t* question, const wchar_t* caption) const override
+    {
+        return message_box_w(window_, question, caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
+    }
+    void warn(const wchar_t* text) const override { show_warning(window_, text); }
+    void inform(const wchar_t* text) const override { show_information(window_, text); }
+    DWORD wait(HANDLE object, DWORD timeout_ms) override { return wait_dispatching(window_, object, timeout_ms); }
 
 private:
     HWND window_;
@@ -120,17 +140,22 @@ std::wstring control_text(HWND window, int control)
     return text;
 }
 
-// The controls as the user left them; without a selected row the kind stays
-// the one last taken.
+// The controls as the user left them, with the installation the dialog
+// shows; without a selected row the kind stays the one last taken, and the
+// one taken is the dialog's kind from here on.
 InstallRequest read_install_request(HWND window)
 {
     InstallRequest request;
-    const InstallType* kind = selected_kind(window);
-    request.type = kind ? *kind : installer_state.install_type;
+    if (const InstallType* kind = selected_kind(window))
+        installer_state.install_type = *kind;
+    request.type = installer_state.install_type;
     request.directory = control_text(window, IDC_INSTALL_DIR);
     request.server_name = control_text(window, IDC_SERVER_NAME);
     request.server_directory = control_text(window, IDC_SERVER_DIR);
     request.licence_accepted = IsDlgButtonChecked(window, IDC_LICENCE_ACCEPTED) == BST_CHECKED;
+    request.large_screen = installer_state.large_screen != 0;
+    request.installed = installer_state.installed == 1;
+    request.installed_directory = installer_state.install_dir;
     return request;
 }
 
@@ -143,13 +168,13 @@ void on_command(HWND window, InstallerDialog* dialog, WORD control, WORD notific
         if (dialog) {
             DialogFlow flow(window);
             WaitWindowNotice notice;
-            run_install(read_install_request(window), flow, notice);
+            run_install(read_install_request(window), flow, notice, dialog->firebird_client);
         }
         break;
     case IDC_UNINSTALL_BUTTON:
         if (dialog) {
             DialogFlow flow(window);
-            run_uninstall(flow);
+            run_uninstall(flow, installer_state.installed == 1, installer_state.install_dir);
         }
         break;
     case IDC_INSTALL_TYPE:

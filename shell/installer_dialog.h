@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "firebird/fb_client_module.h"
+
 // The object behind the dialog. Start-up owns the one instance, creates it
 // with every field null and, after the dialog has ended, deletes the font and
 // the brush that the dialog stored in it.
@@ -10,6 +12,7 @@ struct InstallerDialog {
     HWND window = nullptr;
     HFONT licence_font = nullptr;  // Courier New for the licence edit, or null
     HBRUSH white_brush = nullptr;  // the licence edit's background, or null
+    FbClientModule firebird_client; // kept across the server installations of the run
 };
 
 // The dialog procedure; the InstallerDialog comes as the creation parameter

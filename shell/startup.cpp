@@ -8,9 +8,10 @@
 #include "install/uninstall.h"
 #include "product.h"
 #include "shell/installer_dialog.h"
+#include "shell/installer_state.h"
 #include "support/format.h"
-#include "support/installer_state.h"
 #include "support/message_box.h"
+#include "support/module_instance.h"
 #include "support/resource_copy.h"
 #include "support/scoped.h"
 
@@ -83,9 +84,9 @@ int run_setup(HINSTANCE instance)
 
 void detect_previous_installation()
 {
-    if (!read_install_record())
+    if (!read_install_record(installer_state.install_dir))
         return;
-    installer_state.installed = removable_files_present() ? 1 : 0;
+    installer_state.installed = removable_files_present(installer_state.install_dir) ? 1 : 0;
 }
 
 int is_large_work_area(const RECT& area)

@@ -4,7 +4,7 @@
 
 #include "resources/dialog_ids.h"
 #include "shell/window_props.h"
-#include "support/installer_state.h"
+#include "support/module_instance.h"
 
 WaitWindow::WaitWindow() { wait_window_init(*this); }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "firebird/fb_client_api.h"
-#include "support/installer_state.h"
 
 namespace {
 
@@ -22,15 +21,14 @@ std::wstring double_instance(const wchar_t* variant)
 
 FbDoubleSession::FbDoubleSession(const wchar_t* variant)
 {
-    installer_state.fb_client = fb_load_client(double_instance(variant).c_str(), 1);
-    if (!installer_state.fb_client) {
+    if (!client_.load(double_instance(variant).c_str(), 1)) {
         ADD_FAILURE() << "the double did not load";
         return;
     }
-    reset_ = control<double_reset_fn>(installer_state.fb_client, "double_reset");
-    script_ = control<double_script_fn>(installer_state.fb_client, "double_script");
-    recorded_ = control<double_recorded_fn>(installer_state.fb_client, "double_recorded");
-    count_ = control<double_count_fn>(installer_state.fb_client, "double_count");
+    reset_ = control<double_reset_fn>(client_.get(), "double_reset");
+    script_ = control<double_script_fn>(client_.get(), "double_script");
+    recorded_ = control<double_recorded_fn>(client_.get(), "double_recorded");
+    count_ = control<double_count_fn>(client_.get(), "double_count");
     if (!reset_ || !script_ || !recorded_ || !count_)
         ADD_FAILURE() << "the double lacks its control functions";
     else
@@ -39,15 +37,13 @@ FbDoubleSession::FbDoubleSession(const wchar_t* variant)
 
 FbDoubleSession::~FbDoubleSession()
 {
-    if (installer_state.fb_client)
-        FreeLibrary(installer_state.fb_client);
-    installer_state.fb_client = nullptr;
+    client_.release();
     fb_client_api = {};
 }
 
 HMODULE FbDoubleSession::module() const
 {
-    return installer_state.fb_client;
+    return client_.get();
 }
 
 void FbDoubleSession::reset() const

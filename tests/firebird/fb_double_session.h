@@ -1,6 +1,5 @@
 // One variant of the client-library double, loaded through fb_load_client
-// into installer_state.fb_client as the server setup does, and released at
-// scope end. Gives the test the double's control functions.
+// as the server setup does, and released at scope end. Gives the test the double's control functions.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "double/fb_double.h"
+#include "firebird/fb_client_module.h"
 
 // The directory that plays the server's instance directory for `variant`.
 std::wstring double_instance(const wchar_t* variant);
@@ -34,4 +34,5 @@ private:
     double_script_fn script_ = nullptr;
     double_recorded_fn recorded_ = nullptr;
     double_count_fn count_ = nullptr;
+    FbClientModule client_;
 };

@@ -13,7 +13,6 @@
 #include "common/expected_installation.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
-#include "support/installer_state.h"
 
 namespace {
 
@@ -42,13 +41,14 @@ void expect_zero_after_text(const AppConfigRecord& record, size_t offset, size_t
 
 class AppConfig : public testing::Test {
 protected:
-    void SetUp() override
+    // The run with its program directory at `directory`.
+    InstallContext at(const wchar_t* directory) const
     {
-        wcscpy(installer_state.install_dir, L"C:\\RORURID");
-        installer_state.install_type = INSTALL_SERVER;
-        installer_state.large_screen = 0;
+        InstallContext placed = run;
+        placed.directory = directory;
+        return placed;
     }
-    void TearDown() override { SetUp(); }
+    InstallContext run{INSTALL_SERVER, L"C:\\RORURID", false};
     AppConfigRecord record;
 };
 
@@ -65,7 +65,7 @@ TEST_F(AppConfig, DefaultsLeaveTheConnectionTextsEmpty)
 
 TEST_F(AppConfig, ServerKindConnectsToLocalhost)
 {
-    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", L"", L""), 1);
+    ASSERT_EQ(build_app_config(record, at(L"C:\\RORURID"), L"", L""), 1);
     EXPECT_EQ(text_at(record, 0), "localhost:");
     EXPECT_EQ(text_at(record, 256), "localhost:C:\\RORURID");
     expect_zero_after_text(record, 0, 256);
@@ -74,16 +74,16 @@ TEST_F(AppConfig, ServerKindConnectsToLocalhost)
     EXPECT_EQ(record.bytes[3540], 0xFF);
     EXPECT_EQ(record.bytes[3541], 0xFF);
 
-    installer_state.large_screen = 1;
-    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", L"", L""), 1);
+    run.large_screen = true;
+    ASSERT_EQ(build_app_config(record, at(L"C:\\RORURID"), L"", L""), 1);
     EXPECT_EQ(record.bytes[3540], 0x01);
     EXPECT_EQ(record.bytes[3541], 0x00);
 }
 
 TEST_F(AppConfig, ClientKindUsesTheServerFromTheDialog)
 {
-    installer_state.install_type = INSTALL_CLIENT;
-    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", L"srv:", L"D:\\Dane"), 1);
+    run.kind = INSTALL_CLIENT;
+    ASSERT_EQ(build_app_config(record, at(L"C:\\RORURID"), L"srv:", L"D:\\Dane"), 1);
     EXPECT_EQ(text_at(record, 0), "srv:");
     EXPECT_EQ(text_at(record, 256), "srv:D:\\Dane");
     expect_defaults(record);
@@ -91,33 +91,33 @@ TEST_F(AppConfig, ClientKindUsesTheServerFromTheDialog)
 
 TEST_F(AppConfig, PolishLettersAreStoredAsCodePageBytes)
 {
-    ASSERT_EQ(build_app_config(record, L"C:\\PŁACE", nullptr, nullptr), 1);
+    ASSERT_EQ(build_app_config(record, at(L"C:\\PŁACE"), nullptr, nullptr), 1);
     EXPECT_EQ(text_at(record, 256), "localhost:C:\\P\xA3""ACE");
 }
 
 TEST_F(AppConfig, TextsThatWouldNotFitAreRefusedNotCut)
 {
-    installer_state.install_type = INSTALL_CLIENT;
+    run.kind = INSTALL_CLIENT;
     const std::wstring name_255 = std::wstring(254, L's') + L":";
     const std::wstring name_256 = L"s" + name_255;
-    EXPECT_EQ(build_app_config(record, L"C:\\RORURID", name_255.c_str(), L""), 1) << "the longest prefix";
-    EXPECT_EQ(build_app_config(record, L"C:\\RORURID", name_256.c_str(), L""), 0);
-    EXPECT_EQ(build_app_config(record, L"C:\\RORURID", name_255.c_str(), std::wstring(33, L'd').c_str()), 0)
+    EXPECT_EQ(build_app_config(record, at(L"C:\\RORURID"), name_255.c_str(), L""), 1) << "the longest prefix";
+    EXPECT_EQ(build_app_config(record, at(L"C:\\RORURID"), name_256.c_str(), L""), 0);
+    EXPECT_EQ(build_app_config(record, at(L"C:\\RORURID"), name_255.c_str(), std::wstring(33, L'd').c_str()), 0)
         << "the prefix fits, the database path would reach the first integer";
 
     const std::wstring name_10 = L"serwer123:";
     const std::wstring dir_277(277, L'd'); // 10 + 277 = 287 bytes and the zero: exactly up to 544
-    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", name_10.c_str(), dir_277.c_str()), 1);
+    ASSERT_EQ(build_app_config(record, at(L"C:\\RORURID"), name_10.c_str(), dir_277.c_str()), 1);
     EXPECT_EQ(text_at(record, 256).size(), 287u);
     expect_defaults(record);
 
     const std::wstring dir_278(278, L'd');
-    EXPECT_EQ(build_app_config(record, L"C:\\RORURID", name_10.c_str(), dir_278.c_str()), 0);
+    EXPECT_EQ(build_app_config(record, at(L"C:\\RORURID"), name_10.c_str(), dir_278.c_str()), 0);
     for (unsigned char byte : record.bytes)
         ASSERT_EQ(byte, 0) << "a refused record is left zero";
 
-    installer_state.install_type = INSTALL_SERVER;
-    EXPECT_EQ(build_app_config(record, std::wstring(278, L'D').c_str(), nullptr, nullptr), 0);
+    run.kind = INSTALL_SERVER;
+    EXPECT_EQ(build_app_config(record, at(std::wstring(278, L'D').c_str()), nullptr, nullptr), 0);
 }
 
 TEST_F(AppConfig, TextsTheCodePageCannotCarryNameTheirField)
@@ -136,9 +136,9 @@ TEST_F(AppConfig, TextsTheCodePageCannotCarryNameTheirField)
         {INSTALL_TEST, L"C:\\Kadry Жółw", nullptr, nullptr, APP_CONFIG_FITS},
     };
     for (const auto& row : rows) {
-        installer_state.install_type = row.kind;
+        run.kind = row.kind;
         AppConfigFault fault = APP_CONFIG_TOO_LONG;
-        EXPECT_EQ(build_app_config(record, row.program, row.name, row.directory, &fault), row.fault == APP_CONFIG_FITS);
+        EXPECT_EQ(build_app_config(record, at(row.program), row.name, row.directory, &fault), row.fault == APP_CONFIG_FITS);
         EXPECT_EQ(fault, row.fault) << int(row.kind);
     }
 }
@@ -151,8 +151,8 @@ TEST_F(AppConfig, TheConnectionIsReadBackAsTyped)
     const auto write = [&](const AppConfigRecord& written) {
         write_text(path, std::string(reinterpret_cast<const char*>(written.bytes), sizeof written.bytes));
     };
-    installer_state.install_type = INSTALL_CLIENT;
-    ASSERT_EQ(build_app_config(record, L"C:\\RORURID", L"serwer-łódź:", L"D:\\Kadry i Płace"), 1);
+    run.kind = INSTALL_CLIENT;
+    ASSERT_EQ(build_app_config(record, at(L"C:\\RORURID"), L"serwer-łódź:", L"D:\\Kadry i Płace"), 1);
     write(record);
     AppConfigConnection connection;
     ASSERT_EQ(read_app_config_connection(path.c_str(), connection), 1);
@@ -179,25 +179,25 @@ TEST_F(AppConfig, TheConnectionIsReadBackAsTyped)
 TEST_F(AppConfig, TheFileBeingReplacedIsKeptFirst)
 {
     const std::wstring scratch = fresh_scratch_directory(L"app-config-kept");
-    wcscpy(installer_state.install_dir, scratch.c_str());
+    run.directory = scratch.c_str();
     const std::wstring config = scratch + L"\\velkaris.cfg", backup = config + L".bak";
-    ASSERT_EQ(build_app_config(record, scratch.c_str(), L"", L""), 1);
+    ASSERT_EQ(build_app_config(record, at(scratch.c_str()), L"", L""), 1);
     const std::string fresh(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes);
 
     write_text(backup, "starsza kopia");
-    EXPECT_EQ(write_app_config(L"", L""), 1);
+    EXPECT_EQ(write_app_config(run, L"", L""), 1);
     EXPECT_EQ(bytes_of(config), fresh);
     EXPECT_EQ(bytes_of(backup), "starsza kopia") << "nothing to keep: the older copy stays";
 
     write_text(config, "ustawienia aplikacji");
-    EXPECT_EQ(write_app_config(L"", L""), 1);
+    EXPECT_EQ(write_app_config(run, L"", L""), 1);
     EXPECT_EQ(bytes_of(config), fresh);
     EXPECT_EQ(bytes_of(backup), "ustawienia aplikacji");
 
     write_text(config, "ustawienia aplikacji");
     std::filesystem::remove(backup);
     std::filesystem::create_directory(backup);
-    EXPECT_EQ(write_app_config(L"", L""), 0);
+    EXPECT_EQ(write_app_config(run, L"", L""), 0);
     EXPECT_EQ(bytes_of(config), "ustawienia aplikacji") << "not replaced without its copy";
     EXPECT_EQ(directory_tree(scratch), (std::set<std::wstring>{L"velkaris.cfg", L"velkaris.cfg.bak"}))
         << "no temporary file left";

@@ -17,7 +17,6 @@
 #include "common/registry_view.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
-#include "support/installer_state.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "common/registry_view.h"
 #include "support/full_path.h"
-#include "support/installer_state.h"
 #include "support/scoped.h"
 
 namespace {
@@ -35,9 +34,10 @@ protected:
     void SetUp() override
     {
         delete_install_record();
-        wcscpy(installer_state.install_dir, L"C:\\RORURID");
+        wcscpy(install_dir, L"C:\\RORURID");
     }
     void TearDown() override { delete_install_record(); }
+    wchar_t install_dir[registry_directory_capacity] = {}; // what a read fills in
 };
 
 TEST_F(InstallRecord, WriteStoresTheDirectoryAndAnEmptyPassword)
@@ -63,7 +63,7 @@ TEST_F(InstallRecord, WritingNothingLeavesTheRegistryAlone)
     write_install_record(L"");
     write_install_record(nullptr);
     EXPECT_FALSE(stored(L"Katalog"));
-    EXPECT_EQ(read_install_record(), 0);
+    EXPECT_EQ(read_install_record(install_dir), 0);
 }
 
 TEST_F(InstallRecord, ReadCutsOneTrailingSeparator)
@@ -80,37 +80,37 @@ TEST_F(InstallRecord, ReadCutsOneTrailingSeparator)
     };
     for (const auto& c : cases) {
         write_install_record(c.stored);
-        ASSERT_EQ(read_install_record(), 1) << testing::PrintToString(std::wstring(c.stored));
-        EXPECT_STREQ(installer_state.install_dir, c.read);
+        ASSERT_EQ(read_install_record(install_dir), 1) << testing::PrintToString(std::wstring(c.stored));
+        EXPECT_STREQ(install_dir, c.read);
     }
 }
 
 TEST_F(InstallRecord, AMissingOrUnfittingValueIsNoRecord)
 {
-    EXPECT_EQ(read_install_record(), 0) << "no key";
+    EXPECT_EQ(read_install_record(install_dir), 0) << "no key";
 
     ScopedKey key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               key.out(), nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(read_install_record(), 0) << "a key without Katalog";
+    EXPECT_EQ(read_install_record(install_dir), 0) << "a key without Katalog";
 
     store_katalog(std::wstring(512, L'K')); // 1026 bytes with the terminator
-    EXPECT_EQ(read_install_record(), 0);
+    EXPECT_EQ(read_install_record(install_dir), 0);
 
     const std::wstring unterminated(512, L'U'); // exactly 1024 bytes, no zero
     store_katalog(unterminated.data(), 1024);
-    EXPECT_EQ(read_install_record(), 0);
-    EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID") << "a refused read keeps the directory";
+    EXPECT_EQ(read_install_record(install_dir), 0);
+    EXPECT_STREQ(install_dir, L"C:\\RORURID") << "a refused read keeps the directory";
 
     const std::wstring longest(511, L'L');
     store_katalog(longest);
-    ASSERT_EQ(read_install_record(), 1);
-    EXPECT_EQ(std::wstring(installer_state.install_dir), longest);
+    ASSERT_EQ(read_install_record(install_dir), 1);
+    EXPECT_EQ(std::wstring(install_dir), longest);
 
     store_katalog(L"E:\\ABC", 6 * sizeof(wchar_t)); // stored without its terminator
-    ASSERT_EQ(read_install_record(), 1);
-    EXPECT_STREQ(installer_state.install_dir, L"E:\\ABC");
+    ASSERT_EQ(read_install_record(install_dir), 1);
+    EXPECT_STREQ(install_dir, L"E:\\ABC");
 }
 
 TEST_F(InstallRecord, AValueThatIsNotTextIsNoRecordAndExpandableTextIsExpanded)
@@ -120,10 +120,10 @@ TEST_F(InstallRecord, AValueThatIsNotTextIsNoRecordAndExpandableTextIsExpanded)
     for (const OddValue& odd : odd_values(L"D:\\KADRY\\", L"%VELKARIS_DYSK%\\KADRY\\")) {
         SCOPED_TRACE(odd.type_name);
         const bool expanded = odd.type == REG_EXPAND_SZ;
-        wcscpy(installer_state.install_dir, L"C:\\RORURID");
+        wcscpy(install_dir, L"C:\\RORURID");
         store_katalog(odd.bytes.data(), DWORD(odd.bytes.size()), odd.type);
-        EXPECT_EQ(read_install_record(), expanded ? 1 : 0);
-        EXPECT_STREQ(installer_state.install_dir, expanded ? L"E:\\KADRY" : L"C:\\RORURID");
+        EXPECT_EQ(read_install_record(install_dir), expanded ? 1 : 0);
+        EXPECT_STREQ(install_dir, expanded ? L"E:\\KADRY" : L"C:\\RORURID");
     }
     SetEnvironmentVariableW(L"VELKARIS_DYSK", nullptr);
 }
@@ -134,9 +134,9 @@ TEST_F(InstallRecord, ADrivesRootComesBackAsTheRoot)
 {
     for (const wchar_t* root : {L"T:\\", L"T:/"}) {
         write_install_record(root);
-        ASSERT_EQ(read_install_record(), 1);
-        EXPECT_STREQ(installer_state.install_dir, root);
-        EXPECT_EQ(is_full_path(installer_state.install_dir), 1);
+        ASSERT_EQ(read_install_record(install_dir), 1);
+        EXPECT_STREQ(install_dir, root);
+        EXPECT_EQ(is_full_path(install_dir), 1);
     }
 }
 
@@ -144,10 +144,10 @@ TEST_F(InstallRecord, DeleteRemovesTheKeyAndIsHarmlessWhenAbsent)
 {
     write_install_record(L"C:\\RORURID");
     delete_install_record();
-    EXPECT_EQ(read_install_record(), 0);
+    EXPECT_EQ(read_install_record(install_dir), 0);
     EXPECT_FALSE(stored(L"Password"));
     delete_install_record();
-    EXPECT_EQ(read_install_record(), 0);
+    EXPECT_EQ(read_install_record(install_dir), 0);
 }
 
 } // namespace

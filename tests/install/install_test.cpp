@@ -21,14 +21,15 @@
 #include "common/installation_traces.h"
 #include "common/message_box_recorder.h"
 #include "common/recording_flow_dialog.h"
+#include "common/recording_wait_notice.h"
 #include "common/registry_view.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
 #include "common/text_files.h"
+#include "firebird/fb_client_module.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
-#include "shell/wait_window.h"
-#include "support/installer_state.h"
+#include "support/module_instance.h"
 
 namespace {
 
@@ -50,19 +51,27 @@ protected:
         directory = as_typed(scratch + L"\\PROGRAM");
         recorder.boxes.clear();
         remove_installation_traces();
-        installer_state = InstallerState{};
         ASSERT_NE(dialog.owner(), nullptr);
         request = InstallRequest{};
         request.type = INSTALL_SERVER;
         request.licence_accepted = true;
         request.directory = directory;
     }
-    void TearDown() override
+    void TearDown() override { remove_installation_traces(); }
+    // A run, and the dialog's state carried to the next one as the dialog
+    // carries it.
+    void run()
     {
-        remove_installation_traces();
-        installer_state = InstallerState{};
+        run_install(request, dialog, notice, client);
+        request.installed = dialog.installed.value_or(request.installed);
+        if (dialog.program_directory)
+            request.installed_directory = *dialog.program_directory;
     }
-    void run() { run_install(request, dialog, notice); }
+    static int recorded()
+    {
+        wchar_t recorded_directory[registry_directory_capacity] = L"";
+        return read_install_record(recorded_directory);
+    }
     std::vector<std::wstring> texts() const
     {
         std::vector<std::wstring> result;
@@ -73,15 +82,15 @@ protected:
     void expect_nothing_installed()
     {
         EXPECT_FALSE(fs::exists(directory));
-        EXPECT_EQ(read_install_record(), 0);
-        EXPECT_EQ(installer_state.installed, 0);
+        EXPECT_EQ(recorded(), 0);
         EXPECT_EQ(dialog.installed, std::nullopt);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
     }
 
     MessageBoxRecorder recorder;
     RecordingFlowDialog dialog;
-    WaitWindowNotice notice; // never shown: the Firebird question is answered No
+    RecordingWaitNotice notice; // never shown: the Firebird question is answered No
+    FbClientModule client;
     InstallRequest request;
     std::wstring scratch, directory;
 };
@@ -109,7 +118,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
             recorder.script({answer});
         run();
 
-        EXPECT_EQ(installer_state.install_type, kind.type);
+        EXPECT_EQ(dialog.program_directory, directory);
         EXPECT_EQ(directory_tree(directory), kind.files);
         // The success message; for the server kind the Firebird server's
         // question follows it (answered No here).
@@ -141,8 +150,8 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         EXPECT_EQ(katalog->bytes.size(), (directory.size() + 1) * sizeof(wchar_t));
         EXPECT_EQ(password->bytes.size(), 2u);
 
-        EXPECT_EQ(installer_state.installed, 1);
         EXPECT_EQ(dialog.installed, true);
+        EXPECT_TRUE(notice.lines.empty());
         if (kind.configuration) {
             const std::vector<char> cfg = file_bytes(directory + L"\\velkaris.cfg");
             ASSERT_EQ(cfg.size(), 4096u);
@@ -168,8 +177,7 @@ TEST_F(Install, RefusalsWriteNothing)
     recorder.script({IDNO});
     run();
     EXPECT_EQ(texts(), std::vector<std::wstring>{install_question});
-    EXPECT_EQ(installer_state.install_type, INSTALL_CLIENT) << "the kind is taken before the question";
-    EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID") << "the directory only after it";
+    EXPECT_EQ(dialog.program_directory, std::nullopt) << "the directory only after it";
 
     recorder.boxes.clear();
     request.type = INSTALL_TEST;
@@ -237,7 +245,7 @@ TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
         EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, c.message}));
         EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
         EXPECT_EQ(dialog.focused, c.focused);
-        EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID") << "a refused run keeps the program directory";
+        EXPECT_EQ(dialog.program_directory, std::nullopt) << "a refused run keeps the program directory";
         expect_nothing_installed();
     }
 }
@@ -249,8 +257,8 @@ TEST_F(Install, AnExistingDirectoryIsUsedOnlyWhenTheUserAgrees)
     run();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, existing_directory_question}));
     EXPECT_TRUE(directory_tree(directory).empty());
-    EXPECT_EQ(read_install_record(), 0);
-    EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID") << "a refused run keeps the program directory";
+    EXPECT_EQ(recorded(), 0);
+    EXPECT_EQ(dialog.program_directory, std::nullopt) << "a refused run keeps the program directory";
 }
 
 // The run goes on past files it cannot write, and its closing message is a
@@ -267,8 +275,8 @@ TEST_F(Install, FilesThatCannotBeWrittenAreNamedInAWarning)
     ASSERT_EQ(recorder.boxes.size(), 3u);
     EXPECT_EQ(recorder.boxes[2].text, unwritten_both(L"velkaris.exe\nvelkaris.cfg"));
     EXPECT_EQ(recorder.boxes[2].style, UINT(MB_ICONWARNING));
-    EXPECT_EQ(installer_state.installed, 1) << "the run went on";
-    EXPECT_EQ(read_install_record(), 1);
+    EXPECT_EQ(dialog.installed, true) << "the run went on";
+    EXPECT_EQ(recorded(), 1);
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT));
 }
 
@@ -276,7 +284,7 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
 {
     recorder.script({IDYES, IDOK, IDNO});
     run();
-    ASSERT_EQ(installer_state.installed, 1);
+    ASSERT_EQ(dialog.installed, true);
     const std::vector<char> company = {'m', 'o', 'j', 'e'};
     std::ofstream(fs::path(directory) / "firma.fdb", std::ios::binary).write(company.data(), company.size());
     std::ofstream(fs::path(directory) / "demo.fdb", std::ios::binary) << "stale";
@@ -303,9 +311,8 @@ TEST_F(Install, AResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecor
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, L"Nie można załadować zasobu: FBCLIENT_SMALL ..."}));
     EXPECT_TRUE(fs::exists(directory)) << "the directory was made before the payload";
     EXPECT_TRUE(directory_tree(directory).empty());
-    EXPECT_EQ(read_install_record(), 0);
+    EXPECT_EQ(recorded(), 0);
     EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
-    EXPECT_EQ(installer_state.installed, 0);
     EXPECT_EQ(dialog.installed, std::nullopt);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/message_box_recorder.h"
+#include "common/recording_flow_dialog.h"
 #include "common/scratch_directory.h"
 #include "support/scoped.h"
 #include "support/wait_cursor.h"
@@ -44,13 +45,14 @@ protected:
         fs::remove_all(scratch, ignored);
     }
     std::wstring scratch, program;
+    RecordingFlowDialog dialog; // owns the refusals' warnings
 };
 
 // Held without sharing deletion, no folder can be removed or renamed, so
 // none can be replaced by a link before the run's last write.
 TEST_F(ProgramFoldersTest, AHeldFolderCannotBeRemovedOrRenamedUntilReleased)
 {
-    ProgramFolders folders;
+    ProgramFolders folders(dialog);
     folders.hold_for_removal(program.c_str());
     EXPECT_TRUE(folders.holds(L"velkaris.exe"));
     EXPECT_TRUE(folders.holds(L"intl\\fbintl.dll"));
@@ -90,12 +92,12 @@ TEST_F(ProgramFoldersTest, AnInstallationHoldsWhatItsKindUsesAndMakesNothing)
         std::error_code ignored;
         fs::remove_all(program, ignored);
         {
-            ProgramFolders folders;
-            ASSERT_EQ(folders.hold_for_install(nullptr, program.c_str(), row.kind), 1);
+            ProgramFolders folders(dialog);
+            ASSERT_EQ(folders.hold_for_install(program.c_str(), row.kind), 1);
             EXPECT_FALSE(folders.holds(L"velkaris.exe"));
             EXPECT_FALSE(fs::exists(program)) << "nothing made before the directory is accepted";
             fs::create_directories(fs::path(program) / L"intl");
-            ASSERT_EQ(folders.hold_for_install(nullptr, program.c_str(), row.kind), 1);
+            ASSERT_EQ(folders.hold_for_install(program.c_str(), row.kind), 1);
             EXPECT_TRUE(folders.holds(L"velkaris.exe"));
             EXPECT_EQ(folders.holds(L"intl\\fbintl.dll"), row.intl);
             EXPECT_FALSE(folders.holds(L"udf\\kr_udf.dll"));
@@ -111,12 +113,12 @@ TEST_F(ProgramFoldersTest, AnInstallationHoldsWhatItsKindUsesAndMakesNothing)
 // name, so that nothing is written through it.
 TEST_F(ProgramFoldersTest, ASubfolderIsHeldWhenItsFirstFileGoesIn)
 {
-    ProgramFolders folders;
-    ASSERT_EQ(folders.hold_for_install(nullptr, program.c_str(), INSTALL_TEST), 1);
+    ProgramFolders folders(dialog);
+    ASSERT_EQ(folders.hold_for_install(program.c_str(), INSTALL_TEST), 1);
     const std::wstring udf = program + L"\\udf";
     ASSERT_TRUE(CreateDirectoryW(udf.c_str(), nullptr));
     WaitCursor cursor;
-    EXPECT_EQ(folders.admit(nullptr, L"udf", udf.c_str(), cursor), 1);
+    EXPECT_EQ(folders.admit(L"udf", udf.c_str(), cursor), 1);
     EXPECT_TRUE(folders.holds(L"udf\\kr_udf.dll"));
     const Swaps swaps = try_to_swap(udf);
     EXPECT_FALSE(swaps.removed);
@@ -125,9 +127,9 @@ TEST_F(ProgramFoldersTest, ASubfolderIsHeldWhenItsFirstFileGoesIn)
     ASSERT_TRUE(folders.release(L"udf"));
     ASSERT_TRUE(RemoveDirectoryW(udf.c_str()));
     MessageBoxRecorder recorder;
-    EXPECT_EQ(folders.admit(nullptr, L"udf", udf.c_str(), cursor), 0) << "gone again";
+    EXPECT_EQ(folders.admit(L"udf", udf.c_str(), cursor), 0) << "gone again";
     ASSERT_TRUE(ScopedFile(CreateFileW(udf.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
-    EXPECT_EQ(folders.admit(nullptr, L"udf", udf.c_str(), cursor), 0) << "a file";
+    EXPECT_EQ(folders.admit(L"udf", udf.c_str(), cursor), 0) << "a file";
     EXPECT_FALSE(folders.holds(L"udf\\kr_udf.dll"));
     ASSERT_EQ(recorder.boxes.size(), 2u);
     for (const RecordedBox& box : recorder.boxes)
@@ -142,8 +144,8 @@ TEST_F(ProgramFoldersTest, TheFoldersAboveTheDirectoryAreHeldToo)
     const std::wstring directory = above + L"\\Kadry";
     fs::create_directories(directory);
     {
-        ProgramFolders folders;
-        ASSERT_EQ(folders.hold_made_directory(nullptr, directory.c_str(), INSTALL_CLIENT), 1);
+        ProgramFolders folders(dialog);
+        ASSERT_EQ(folders.hold_made_directory(directory.c_str(), INSTALL_CLIENT), 1);
         EXPECT_TRUE(folders.holds(L"velkaris.exe"));
         const Swaps swaps = try_to_swap(above);
         EXPECT_FALSE(swaps.removed);
@@ -152,13 +154,13 @@ TEST_F(ProgramFoldersTest, TheFoldersAboveTheDirectoryAreHeldToo)
     fs::remove_all(above);
     ASSERT_TRUE(ScopedFile(CreateFileW(above.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
     MessageBoxRecorder recorder;
-    ProgramFolders folders;
-    EXPECT_EQ(folders.hold_for_install(nullptr, directory.c_str(), INSTALL_CLIENT), 0);
+    ProgramFolders folders(dialog);
+    EXPECT_EQ(folders.hold_for_install(directory.c_str(), INSTALL_CLIENT), 0);
     EXPECT_FALSE(folders.holds(L"velkaris.exe"));
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text, L"Nie można otworzyć katalogu: " + above + L" ...");
     recorder.boxes.clear();
-    ProgramFolders removal;
+    ProgramFolders removal(dialog);
     removal.hold_for_removal(directory.c_str());
     EXPECT_FALSE(removal.holds(L"velkaris.exe")) << "nothing removed through it";
     EXPECT_TRUE(recorder.boxes.empty()) << "removal says nothing of it here";

@@ -20,7 +20,6 @@
 #include "common/setup_resources.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
-#include "support/installer_state.h"
 #include "support/scoped.h"
 
 namespace {
@@ -59,9 +58,9 @@ protected:
         scratch = fresh_scratch_directory(L"uninstall");
         directory = scratch + L"\\PROGRAM";
         ASSERT_TRUE(CreateDirectoryW(directory.c_str(), nullptr));
-        wcscpy(installer_state.install_dir, directory.c_str());
-        installer_state.installed = 1;
-        write_install_record(installer_state.install_dir);
+        program_directory = directory;
+        installed = true;
+        write_install_record(directory.c_str());
         create_program_group();
         const std::wstring exe = directory + L"\\velkaris.exe";
         ASSERT_EQ(create_shortcut(exe.c_str(), L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY), 1);
@@ -71,10 +70,13 @@ protected:
         ASSERT_NE(dialog.owner(), nullptr);
         dialog.installed.reset();
     }
-    void TearDown() override
+    void TearDown() override { remove_installation_traces(); }
+    // The removal as the dialog starts it, with the state it shows.
+    void remove() { run_uninstall(dialog, installed, program_directory.c_str()); }
+    static int recorded()
     {
-        remove_installation_traces();
-        installer_state.installed = 0;
+        wchar_t recorded_directory[registry_directory_capacity] = L"";
+        return read_install_record(recorded_directory);
     }
     void install_files(const std::vector<std::wstring>& files)
     {
@@ -92,8 +94,7 @@ protected:
     }
     void expect_not_installed_state()
     {
-        EXPECT_EQ(installer_state.installed, 0);
-        EXPECT_EQ(read_install_record(), 0);
+        EXPECT_EQ(recorded(), 0);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Zodov a Zaded"), 0);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Pomoc"), 0);
@@ -102,9 +103,7 @@ protected:
     // What a removal that left files keeps, so that it can be tried again.
     void expect_still_installed_state()
     {
-        EXPECT_EQ(installer_state.installed, 1);
-        EXPECT_EQ(read_install_record(), 1);
-        EXPECT_STREQ(installer_state.install_dir, directory.c_str());
+        EXPECT_EQ(recorded(), 1);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 1);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Zodov a Zaded"), 1);
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Pomoc"), 1);
@@ -114,27 +113,28 @@ protected:
     MessageBoxRecorder recorder;
     RecordingFlowDialog dialog;
     std::wstring scratch, directory;
+    bool installed = false;         // what the dialog shows
+    std::wstring program_directory; // and the directory it shows
 };
 
 TEST_F(Uninstall, NothingHappensWhenNothingIsInstalledOrTheAnswerIsNo)
 {
     install_files(server_files);
-    installer_state.installed = 0;
-    run_uninstall(dialog);
+    installed = false;
+    remove();
     EXPECT_TRUE(recorder.boxes.empty());
 
-    installer_state.installed = 1;
+    installed = true;
     recorder.script({IDNO});
-    run_uninstall(dialog);
+    remove();
     ASSERT_EQ(texts(), std::vector<std::wstring>{removal_question});
     EXPECT_EQ(recorder.boxes[0].caption, installer_caption);
     EXPECT_EQ(recorder.boxes[0].style, UINT(MB_ICONQUESTION | MB_YESNO));
     EXPECT_EQ(recorder.boxes[0].owner, dialog.owner());
     for (const auto& file : server_files)
         EXPECT_TRUE(exists(directory + L"\\" + file));
-    EXPECT_EQ(installer_state.installed, 1);
     EXPECT_EQ(dialog.installed, std::nullopt);
-    EXPECT_EQ(read_install_record(), 1);
+    EXPECT_EQ(recorded(), 1);
 }
 
 TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
@@ -143,7 +143,7 @@ TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
     install_files(server_files + installed_files(INSTALL_TEST) + run_time_files +
                   std::vector<std::wstring>{L"velkaris.cfg.bak"});
     recorder.script({IDYES, IDYES, IDYES});
-    run_uninstall(dialog);
+    remove();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, database_confirmation, removal_done}));
     EXPECT_EQ(recorder.boxes[1].caption, L"UWAGA !!!");
     EXPECT_EQ(recorder.boxes[3].style, UINT(MB_ICONINFORMATION));
@@ -177,7 +177,7 @@ TEST_F(Uninstall, TheCompanyDatabaseTable)
         recorder.script({IDYES});
         for (int answer : row.answers)
             recorder.script({answer});
-        run_uninstall(dialog);
+        remove();
         EXPECT_EQ(recorder.boxes.size(), row.answers.size() + 2);
         EXPECT_EQ(recorder.boxes.back().text, removal_done);
         EXPECT_EQ(exists(directory + L"\\firma.fdb"), row.kept);
@@ -197,7 +197,7 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreNamedAtTheEndAndKeepTheInstallation
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(database);
         recorder.script({IDYES, IDYES, IDYES});
-        run_uninstall(dialog);
+        remove();
     }
     EXPECT_EQ(recorder.boxes.back().text, files_left(L"firma.fdb"));
     EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
@@ -215,7 +215,7 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreNamedAtTheEndAndKeepTheInstallation
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(held);
         recorder.script({IDYES, IDNO});
-        run_uninstall(dialog);
+        remove();
     }
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, files_left(L"lumora.dll")}));
     EXPECT_TRUE(exists(directory + L"\\lumora.dll"));
@@ -229,7 +229,7 @@ TEST_F(Uninstall, WhatTheInstallerDidNotPutThereStays)
     make_file(directory + L"\\moje notatki.txt");
     ASSERT_EQ(create_shortcut(L"C:\\other.exe", program_group_name, L"Inny program", CSIDL_COMMON_PROGRAMS), 1);
     recorder.script({IDYES});
-    run_uninstall(dialog);
+    remove();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, removal_done})) << "missing files are no failure";
     EXPECT_TRUE(exists(directory + L"\\moje notatki.txt"));
     EXPECT_FALSE(exists(directory + L"\\velkaris.exe"));
@@ -262,22 +262,21 @@ TEST_F(Uninstall, ADirectoryThatIsNotAFullPathIsNeverCleaned)
     };
     for (const auto& c : cases) {
         recorder.boxes.clear();
-        wcscpy(installer_state.install_dir, c.install_dir);
+        program_directory = c.install_dir;
         recorder.script({IDYES});
-        run_uninstall(dialog);
+        remove();
         EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, c.message}));
         EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
-        EXPECT_EQ(installer_state.installed, 1) << "nothing changed";
-        EXPECT_EQ(dialog.installed, std::nullopt);
+        EXPECT_EQ(dialog.installed, std::nullopt) << "nothing changed";
     }
     EXPECT_TRUE(exists(scratch + L"\\velkaris.exe"));
     EXPECT_TRUE(exists(scratch + L"\\PROGRAM\\udf\\kr_udf.dll"));
-    EXPECT_EQ(read_install_record(), 1);
+    EXPECT_EQ(recorded(), 1);
 
     recorder.boxes.clear();
-    wcscpy(installer_state.install_dir, (L"C:\\" + std::wstring(490, L'D')).c_str());
+    program_directory = L"C:\\" + std::wstring(490, L'D');
     recorder.script({IDYES});
-    run_uninstall(dialog);
+    remove();
     EXPECT_EQ(recorder.boxes.back().text,
               L"Nazwa Katalogu programu jest zbyt długa ...\nDeinstalacja nie została wykonana.");
 }

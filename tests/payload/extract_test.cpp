@@ -11,7 +11,6 @@
 #include "common/text_files.h"
 #include "payload_test_support.h"
 #include "sample_payload.h"
-#include "support/installer_state.h"
 #include "support/message_box.h"
 
 namespace {
@@ -28,13 +27,12 @@ protected:
 TEST_F(ExtractPayload, WritesIntoTheProgramDirectoryAndCreatesAMissingSubdirectory)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_into");
-    InstallDirScope install_dir(directory);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"firebird.conf", nullptr, 0), 1);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"ib_util.dll", L"", 0), 1);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"fbintl.dll", L"intl", 0), 1);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"fbintl.conf", L"intl", 0), 1); // the directory exists now
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firebird.conf"}, 0), 1);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"", L"ib_util.dll"}, 0), 1);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"intl", L"fbintl.dll"}, 0), 1);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"intl", L"fbintl.conf"}, 0), 1); // the directory exists now
     // Bytes after the stream's end do not stop it.
-    EXPECT_EQ(extract_payload(owner(), L"TRAILING_BYTES", L"firebird.msg", nullptr, 0), 1);
+    EXPECT_EQ(extract_payload(owner(), L"TRAILING_BYTES", PayloadTarget{directory.c_str(), nullptr, L"firebird.msg"}, 0), 1);
     EXPECT_EQ(directory_listing(directory), L"firebird.conf firebird.msg ib_util.dll intl");
     EXPECT_EQ(directory_listing(directory + L"\\intl"), L"fbintl.conf fbintl.dll");
     for (const wchar_t* file : {L"\\firebird.conf", L"\\firebird.msg", L"\\ib_util.dll", L"\\intl\\fbintl.dll"})
@@ -42,28 +40,27 @@ TEST_F(ExtractPayload, WritesIntoTheProgramDirectoryAndCreatesAMissingSubdirecto
     EXPECT_TRUE(recorder_.boxes.empty());
 }
 
-TEST_F(ExtractPayload, TheExplicitPathIsTakenAsGivenAndTheSubdirectoryIgnored)
+// The file goes where the target names, whatever the current directory.
+TEST_F(ExtractPayload, TheTargetIsTakenAsGivenNeverTheCurrentDirectory)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_explicit");
-    const std::wstring install = fresh_scratch_directory(L"extract_explicit_install");
-    InstallDirScope install_dir(install);
+    const std::wstring current = fresh_scratch_directory(L"extract_explicit_current");
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
-    ASSERT_TRUE(SetCurrentDirectoryW(directory.c_str()));
-    const int result = extract_payload(owner(), L"GOOD", L"firebird.exe", L"udf", extract_explicit_path);
+    ASSERT_TRUE(SetCurrentDirectoryW(current.c_str()));
+    const int result = extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firebird.exe"}, 0);
     SetCurrentDirectoryW(previous);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(directory_listing(directory), L"firebird.exe");
     EXPECT_EQ(contents(directory + L"\\firebird.exe"), std::string(sample_payload));
-    EXPECT_EQ(directory_listing(install), L"");
+    EXPECT_EQ(directory_listing(current), L"");
 }
 
 TEST_F(ExtractPayload, ASubdirectoryNameTakenByAFileMakesAnUnreportedFailedWrite)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_taken");
     write_file(directory + L"\\udf", "not a directory");
-    InstallDirScope install_dir(directory);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"kr_udf.dll", L"udf", 0), extract_not_written);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"udf", L"kr_udf.dll"}, 0), extract_not_written);
     EXPECT_EQ(contents(directory + L"\\udf"), "not a directory");
     EXPECT_TRUE(recorder_.boxes.empty());
 }
@@ -79,10 +76,9 @@ class ExtractFailure : public ExtractPayload, public testing::WithParamInterface
 TEST_P(ExtractFailure, TellsTheOwnerWithTheMainCaptionAndStops)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_failure") + L"\\missing";
-    InstallDirScope install_dir(directory);
     HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     SetCursor(arrow);
-    EXPECT_EQ(extract_payload(owner(), GetParam().resource, L"plik.dat", GetParam().subdirectory, 0), 0);
+    EXPECT_EQ(extract_payload(owner(), GetParam().resource, PayloadTarget{directory.c_str(), GetParam().subdirectory, L"plik.dat"}, 0), 0);
     EXPECT_EQ(GetCursor(), arrow);
     ASSERT_EQ(recorder_.boxes.size(), 1u);
     const RecordedBox& box = recorder_.boxes.back();
@@ -107,9 +103,8 @@ TEST_F(ExtractPayload, ADamagedResourceLeavesTheOldFileAsItWasAndNoTemporaryFile
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_damaged_keeps");
     write_file(directory + L"\\velkaris.exe", "the installed program");
-    InstallDirScope install_dir(directory);
     for (const wchar_t* resource : {L"DAMAGED", L"CUT_OFF", L"LENGTH_PLUS_ONE"}) {
-        EXPECT_EQ(extract_payload(owner(), resource, L"velkaris.exe", nullptr, 0), 0) << resource;
+        EXPECT_EQ(extract_payload(owner(), resource, PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), 0) << resource;
         EXPECT_EQ(contents(directory + L"\\velkaris.exe"), "the installed program") << resource;
         EXPECT_EQ(directory_listing(directory), L"velkaris.exe") << resource;
     }
@@ -122,8 +117,7 @@ TEST_F(ExtractPayload, ATemporaryFileLeftByAnEndedRunIsReplacedAndGone)
     const std::wstring target = directory + L"\\velkaris.exe";
     write_file(temporary_beside(target), "cut short by a power cut");
     write_file(directory + L"\\velkaris.exe.tmp", "the user's own file");
-    InstallDirScope install_dir(directory);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"velkaris.exe", nullptr, 0), extract_written);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), extract_written);
     EXPECT_EQ(contents(target), std::string(sample_payload));
     EXPECT_EQ(contents(directory + L"\\velkaris.exe.tmp"), "the user's own file");
     EXPECT_EQ(directory_listing(directory), L"velkaris.exe velkaris.exe.tmp");
@@ -133,9 +127,8 @@ TEST_F(ExtractPayload, KeepExistingWritesWhereNoFileStandsAndKeepsOneThatDoes)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_keep");
     write_file(directory + L"\\firma.fdb", "the company's data");
-    InstallDirScope install_dir(directory);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"firma.fdb", nullptr, extract_keep_existing), extract_written);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"demo.fdb", nullptr, extract_keep_existing), extract_written);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firma.fdb"}, extract_keep_existing), extract_written);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"demo.fdb"}, extract_keep_existing), extract_written);
     EXPECT_EQ(contents(directory + L"\\firma.fdb"), "the company's data");
     EXPECT_EQ(contents(directory + L"\\demo.fdb"), std::string(sample_payload));
     EXPECT_EQ(directory_listing(directory), L"demo.fdb firma.fdb");
@@ -151,7 +144,7 @@ TEST_F(ExtractPayload, TheWaitCursorIsGoneBeforeTheBoxAppears)
     });
     HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     SetCursor(arrow);
-    EXPECT_EQ(extract_payload(owner(), L"DAMAGED", L"plik.dat", nullptr, 0), 0);
+    EXPECT_EQ(extract_payload(owner(), L"DAMAGED", PayloadTarget{L"C:\\", nullptr, L"plik.dat"}, 0), 0);
     set_message_box_hook(previous);
     EXPECT_EQ(cursor_at_box, arrow);
 }
@@ -166,17 +159,16 @@ TEST_F(ExtractPayload, TargetPathsBeyondTheirBuffersAreSkippedNotCut)
     ASSERT_EQ(directory.size(), 511u);
     const std::wstring subdirectory = std::wstring(255, L's') + L"\\" + std::wstring(10, L't');
     create_directories(directory + L"\\" + subdirectory);
-    InstallDirScope install_dir(directory);
 
     // 1034 characters in all: cut to 1023, the path would still name a
     // file in the existing subdirectory.
     const std::wstring file_name = std::wstring(255, L'f');
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", file_name.c_str(), subdirectory.c_str(), 0), extract_not_written);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), subdirectory.c_str(), file_name.c_str()}, 0), extract_not_written);
     EXPECT_EQ(directory_listing(directory + L"\\" + subdirectory), L"");
     EXPECT_TRUE(recorder_.boxes.empty());
 
     // A subdirectory that cannot be made is told, however long its path.
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", L"kr_udf.dll", L"missing\\udf", 0), 0);
+    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"missing\\udf", L"kr_udf.dll"}, 0), 0);
     EXPECT_EQ(directory_listing(directory), std::wstring(255, L's'));
     ASSERT_EQ(recorder_.boxes.size(), 1u);
     EXPECT_EQ(recorder_.boxes[0].text, L"Nie można utworzyć katalogu: " + directory + L"\\missing\\udf ...");

@@ -8,7 +8,7 @@
 #include "common/message_box_recorder.h"
 #include "payload_test_support.h"
 #include "sample_payload.h"
-#include "support/installer_state.h"
+#include "support/module_instance.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "payload/extract.h"
 #include "payload/packed_resource.h"
 #include "payload_test_support.h"
-#include "support/installer_state.h"
 
 namespace {
 
@@ -43,22 +42,16 @@ TEST(PayloadRoundTrip, EveryRowExtractsToItsPayloadFile)
 {
     ModuleInstanceScope module(setup_resources());
     const std::wstring directory = fresh_scratch_directory(L"round_trip");
-    InstallDirScope install_dir(directory);
-    wchar_t previous[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, previous);
-    ASSERT_TRUE(SetCurrentDirectoryW(directory.c_str()));
     for (const PayloadItem& item : payload_catalogue) {
-        // The server setup programs are written by their bare name.
-        const int explicit_path = item.taken_by & (TAKEN_BY_SERVER_SETUP_32 | TAKEN_BY_SERVER_SETUP_64) &&
-                                  std::wstring(item.file_name_w) == L"firebird.exe";
-        ASSERT_EQ(extract_payload(nullptr, item.resource_w, item.file_name_w, item.subdirectory_w, explicit_path), 1)
+        ASSERT_EQ(extract_payload(nullptr, item.resource_w,
+                                  PayloadTarget{directory.c_str(), item.subdirectory_w, item.file_name_w}, 0),
+                  1)
             << item.resource;
         std::wstring path = directory + L"\\";
         if (*item.subdirectory_w)
             path += std::wstring(item.subdirectory_w) + L"\\";
         EXPECT_TRUE(contents(path + item.file_name_w) == payload_file(item)) << item.resource;
     }
-    SetCurrentDirectoryW(previous);
 }
 
 #if VELKARIS_DEMO_PAYLOAD_BUILT
@@ -89,8 +82,7 @@ TEST(DemonstrationPayload, TheApplicationHoldsItsMutexWhileItsWindowIsOpen)
 {
     ModuleInstanceScope module(setup_resources());
     const std::wstring directory = fresh_scratch_directory(L"demo_application");
-    InstallDirScope install_dir(directory);
-    ASSERT_EQ(extract_payload(nullptr, L"EXE_VELK", L"velkaris.exe", nullptr, 0), 1);
+    ASSERT_EQ(extract_payload(nullptr, L"EXE_VELK", PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), 1);
 
     DrivenProcess application((directory + L"\\velkaris.exe").c_str(), directory.c_str());
     ASSERT_TRUE(application.started());

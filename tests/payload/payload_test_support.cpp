@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "support/installer_state.h"
+#include "support/module_instance.h"
 
 HMODULE crafted_resources()
 {
@@ -19,13 +19,6 @@ HMODULE crafted_resources()
 
 ModuleInstanceScope::ModuleInstanceScope(HMODULE module) : previous_(module_instance) { module_instance = module; }
 ModuleInstanceScope::~ModuleInstanceScope() { module_instance = previous_; }
-
-InstallDirScope::InstallDirScope(const std::wstring& directory) : previous_(installer_state.install_dir)
-{
-    EXPECT_LT(directory.size(), install_dir_capacity);
-    wcsncpy(installer_state.install_dir, directory.c_str(), install_dir_capacity - 1);
-}
-InstallDirScope::~InstallDirScope() { wcscpy(installer_state.install_dir, previous_.c_str()); }
 
 void write_file(const std::wstring& path, const std::string& bytes)
 {

@@ -22,18 +22,6 @@ private:
     HINSTANCE previous_;
 };
 
-// Sets installer_state.install_dir for the life of the object.
-class InstallDirScope {
-public:
-    explicit InstallDirScope(const std::wstring& directory);
-    ~InstallDirScope();
-    InstallDirScope(const InstallDirScope&) = delete;
-    InstallDirScope& operator=(const InstallDirScope&) = delete;
-
-private:
-    std::wstring previous_;
-};
-
 void write_file(const std::wstring& path, const std::string& bytes);
 
 // Creates the directory and those above it, with the system's calls.

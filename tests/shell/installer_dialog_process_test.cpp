@@ -15,7 +15,8 @@
 #include "payload/packed_resource.h"
 #include "resources/dialog_ids.h"
 #include "shell/banner.h"
-#include "support/installer_state.h"
+#include "shell/installer_state.h"
+#include "support/module_instance.h"
 #include "support/text.h"
 
 namespace {

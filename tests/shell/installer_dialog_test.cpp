@@ -8,7 +8,8 @@
 #include "common/setup_resources.h"
 #include "resources/dialog_ids.h"
 #include "shell/window_props.h"
-#include "support/installer_state.h"
+#include "shell/installer_state.h"
+#include "support/module_instance.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "common/setup_resources.h"
 #include "install/install_record.h"
 #include "shell/installer_dialog.h"
-#include "support/installer_state.h"
+#include "shell/installer_state.h"
+#include "support/module_instance.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
 #include "shell/window_props.h"
-#include "support/installer_state.h"
+#include "shell/installer_state.h"
+#include "support/module_instance.h"
 
 namespace {
 

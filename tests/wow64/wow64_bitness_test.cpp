@@ -14,7 +14,6 @@
 #include "common/registry_view.h"
 #include "install/firebird_instance.h"
 #include "install/install_record.h"
-#include "support/installer_state.h"
 #include "support/scoped.h"
 
 namespace {
@@ -45,7 +44,6 @@ protected:
         delete_record_in(KEY_WOW64_32KEY);
         delete_record_in(KEY_WOW64_64KEY);
         delete_firebird_keys();
-        wcscpy(installer_state.install_dir, L"C:\\RORURID");
     }
 };
 
@@ -75,8 +73,9 @@ TEST_F(Wow64Registry, ARecordInThe64BitViewIsNotThisProgramsRecord)
               ERROR_SUCCESS);
     key.reset();
 
-    EXPECT_EQ(read_install_record(), 0);
-    EXPECT_STREQ(installer_state.install_dir, L"C:\\RORURID");
+    wchar_t install_dir[registry_directory_capacity] = L"C:\\RORURID";
+    EXPECT_EQ(read_install_record(install_dir), 0);
+    EXPECT_STREQ(install_dir, L"C:\\RORURID");
     delete_install_record();
     EXPECT_EQ(katalog_in(L"Software\\TARVO", KEY_WOW64_64KEY), L"E:\\ELSEWHERE") << "and not this program's to delete";
 }

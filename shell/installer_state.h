@@ -1,7 +1,8 @@
-// The program-wide state: one instance for the whole process.
+// The program's state as the dialog shows it: one instance for the whole
+// process. Start-up fills it in and the dialog keeps it as the flows tell
+// it; nothing below the shell reads it, each step getting what it needs as
+// arguments.
 #pragma once
-
-#include <windows.h>
 
 #include "support/install_type.h"
 #include "support/path_join.h"
@@ -13,11 +14,6 @@ struct InstallerState {
     int installed = 0;
     InstallType install_type = INSTALL_SERVER;
     int large_screen = 0;
-    HMODULE fb_client = nullptr;
 };
 
 extern InstallerState installer_state;
-
-// Where every resource of the program is looked up: the instance handle the
-// entry point received (tests point it at the built executable).
-extern HINSTANCE module_instance;

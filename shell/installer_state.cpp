@@ -1,0 +1,3 @@
+#include "shell/installer_state.h"
+
+InstallerState installer_state;

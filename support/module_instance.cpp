@@ -1,0 +1,3 @@
+#include "support/module_instance.h"
+
+HINSTANCE module_instance = nullptr;
