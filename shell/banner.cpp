@@ -4,7 +4,6 @@
 
 #include "product.h"
 #include "resources/dialog_ids.h"
-#include "shell/installer_dialog.h"
 #include "support/scoped.h"
 
 namespace {
@@ -44,12 +43,12 @@ COLORREF banner_stripe_colour(int stripe)
     return RGB(0, 36 + stripe, 36 + stripe);
 }
 
-void paint_banners(const InstallerDialog& dialog)
+void paint_banners(HWND window)
 {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(dialog.window, &paint);
+    HDC dc = BeginPaint(window, &paint);
 
-    const RECT title = control_client_rect(dialog.window, IDC_BANNER);
+    const RECT title = control_client_rect(window, IDC_BANNER);
     const int width = title.right - title.left;
     for (int stripe = 0; stripe < banner_stripe_count; ++stripe) {
         const RECT part{banner_stripe_edge(title.left, width, stripe), title.top,
@@ -57,13 +56,13 @@ void paint_banners(const InstallerDialog& dialog)
         fill(dc, part, banner_stripe_colour(stripe));
     }
 
-    const RECT footer = control_client_rect(dialog.window, IDC_FOOTER);
+    const RECT footer = control_client_rect(window, IDC_FOOTER);
     fill(dc, footer, footer_colour);
 
     SetBkMode(dc, TRANSPARENT); // the glyphs leave the fills visible
     draw_banner_text(title_text, dc, title, title_text_colour);
     draw_banner_text(footer_text, dc, footer, footer_text_colour);
-    EndPaint(dialog.window, &paint);
+    EndPaint(window, &paint);
 }
 
 LOGFONTW banner_font(HDC dc)

@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-struct InstallerDialog;
-
 inline constexpr int banner_stripe_count = 220;
 
 // The x where gradient stripe `stripe` (0 to banner_stripe_count) of a
@@ -17,9 +15,9 @@ int banner_stripe_edge(int left, int width, int stripe);
 // The colour of gradient stripe `stripe`: RGB(0, 36 + stripe, 36 + stripe).
 COLORREF banner_stripe_colour(int stripe);
 
-// The whole BeginPaint ... EndPaint cycle of the dialog: both banners in
-// full, whatever the update region.
-void paint_banners(const InstallerDialog& dialog);
+// The whole BeginPaint ... EndPaint cycle of the installer dialog `window`:
+// both banners in full, whatever the update region.
+void paint_banners(HWND window);
 
 // The banner font for `dc`: bold Arial, a cell height of 20 points of the
 // device's vertical resolution (27 pixels at 96 per inch).

@@ -213,7 +213,7 @@ INT_PTR CALLBACK installer_dialog_proc(HWND window, UINT message, WPARAM wparam,
         return 1;
     case WM_PAINT:
         if (dialog) {
-            paint_banners(*dialog);
+            paint_banners(window);
         } else {
             // Validate the region anyway, or the paint request would repeat forever.
             PAINTSTRUCT paint;
