@@ -30,6 +30,7 @@
 #include "common/scenario.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "install/shortcuts.h"
 #include "resources/dialog_ids.h"
 #include "support/scoped.h"
@@ -104,7 +105,7 @@ protected:
         EXPECT_EQ(directory_tree(directory), expected_tree(kind, updated));
         for (const ExpectedFile& expected : expected_files(kind)) {
             const fs::path path = fs::path(directory) / expected.path;
-            EXPECT_TRUE(file_bytes(path) == payload_bytes(expected.resource)) << path.string();
+            EXPECT_TRUE(read_whole_file(path) == payload_bytes(expected.resource)) << path.string();
         }
 
         const auto katalog = stored_value(record_key, L"Katalog");
@@ -178,7 +179,7 @@ TEST_F(InstallProcess, AFirstInstallationOfEachKindWritesItsFilesLinksRecordAndC
             EXPECT_FALSE(exists(file(L"velkaris.cfg")));
             continue;
         }
-        const std::vector<char> configuration = file_bytes(file(L"velkaris.cfg"));
+        const std::string configuration = read_whole_file(file(L"velkaris.cfg"));
         ASSERT_EQ(configuration.size(), 4096u);
         EXPECT_TRUE(configuration ==
                     expected_configuration(c.server_prefix, c.database_path, c.screen == &large_screen));
@@ -320,22 +321,21 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         expect_played(installer, installed(directory, server_kind) + close_installer());
     }
-    write_text(file(L"firma.fdb"), "dane kadrowe firmy");
-    write_text(file(L"demo.fdb"), "stara");
-    write_text(file(L"_firmy.fdb"), "stara");
+    write_whole_file(file(L"firma.fdb"), "dane kadrowe firmy");
+    write_whole_file(file(L"demo.fdb"), "stara");
+    write_whole_file(file(L"_firmy.fdb"), "stara");
     // What a run ended part-way left; the tree below shows it gone.
     for (const wchar_t* name : {L"velkaris.exe", L"demo.fdb", L"lumora.dll"})
-        write_text(temporary_beside(file(name)), "urwany");
+        write_whole_file(temporary_beside(file(name)), "urwany");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer,
                   Scenario{expect_text(IDC_INSTALL_DIR, directory), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
                            expect_enabled(IDC_UNINSTALL_BUTTON)} +
                       installed(directory, server_kind, true) + close_installer());
-    EXPECT_EQ(file_bytes(file(L"firma.fdb")), (std::vector<char>{'d', 'a', 'n', 'e', ' ', 'k', 'a', 'd', 'r', 'o',
-                                                                 'w', 'e', ' ', 'f', 'i', 'r', 'm', 'y'}));
-    EXPECT_TRUE(file_bytes(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
-    EXPECT_TRUE(file_bytes(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
+    EXPECT_EQ(read_whole_file(file(L"firma.fdb")), "dane kadrowe firmy");
+    EXPECT_TRUE(read_whole_file(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
+    EXPECT_TRUE(read_whole_file(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER, true));
 }
 
@@ -380,7 +380,7 @@ TEST_F(InstallProcess, AnUpdateKeepsEachFilesNarrowedPermissions)
     }
     const std::wstring narrowed_list = L"D:P(A;;FA;;;SY)(A;;FRFX;;;" + user + L")(A;;FRFX;;;WD)";
     const wchar_t* names[] = {L"velkaris.exe", L"velkaris.cfg"};
-    write_text(file(L"velkaris.exe"), "stary program");
+    write_whole_file(file(L"velkaris.exe"), "stary program");
     std::map<std::wstring, std::wstring> narrowed;
     for (const wchar_t* name : names) {
         const std::wstring before = access_list(file(name));
@@ -405,7 +405,7 @@ TEST_F(InstallProcess, AnUpdateKeepsEachFilesNarrowedPermissions)
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, installed(directory, client_kind, true) + close_installer());
-    EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK")) << "written anew";
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK")) << "written anew";
     for (const wchar_t* name : names)
         EXPECT_EQ(access_list(file(name)), narrowed[name]) << utf8(name);
 }
@@ -421,18 +421,18 @@ TEST_F(InstallProcess, AnUpdateKeepsTheSettingsTheApplicationStoredInACopy)
     }
     // Another payer, another rate and another choice, as the application
     // stores them; an older copy stands beside.
-    std::vector<char> stored = file_bytes(file(L"velkaris.cfg"));
+    std::string stored = read_whole_file(file(L"velkaris.cfg"));
     ASSERT_EQ(stored.size(), 4096u);
     for (const auto& [offset, text] : {std::pair<size_t, std::string>{836, "KOWALSKI"}, {1920, "23,00"}})
         std::copy(text.c_str(), text.c_str() + text.size() + 1, stored.begin() + offset);
     stored[596] = 7;
-    write_text(file(L"velkaris.cfg"), std::string(stored.begin(), stored.end()));
-    write_text(file(L"velkaris.cfg.bak"), "starsza kopia");
+    write_whole_file(file(L"velkaris.cfg"), stored);
+    write_whole_file(file(L"velkaris.cfg.bak"), "starsza kopia");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, installed(directory, server_kind, true));
-    EXPECT_TRUE(file_bytes(file(L"velkaris.cfg.bak")) == stored) << "the settings as the application left them";
-    EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) ==
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg.bak")) == stored) << "the settings as the application left them";
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg")) ==
                 expected_configuration("localhost:", "localhost:" + ansi(directory), true));
     expect_installed(INSTALL_SERVER, true);
 
@@ -454,7 +454,7 @@ TEST_F(InstallProcess, AnotherDirectoryTypedOverAnInstallationIsAnInstallationBe
     }
     const std::wstring existing = as_typed(scratch + L"\\INNY"), fresh = as_typed(scratch + L"\\NOWY");
     ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
-    write_text(existing + L"\\notatki.txt", "notatki");
+    write_whole_file(existing + L"\\notatki.txt", "notatki");
     std::wstring forward = directory;
     std::replace(forward.begin(), forward.end(), L'\\', L'/');
     const struct {
@@ -498,9 +498,9 @@ TEST_F(InstallProcess, AnotherDirectoryTypedOverAnInstallationIsAnInstallationBe
 // ---- Runs ended or stopped part-way through a large file -------------------
 
 // A file of the installer variant whose rows have their release lengths.
-std::vector<char> full_payload_bytes(const wchar_t* resource)
+std::string full_payload_bytes(const wchar_t* resource)
 {
-    return file_bytes(fs::path(VELKARIS_FULL_PAYLOAD_FILES) / resource);
+    return read_whole_file(fs::path(VELKARIS_FULL_PAYLOAD_FILES) / resource);
 }
 
 // The installation or update up to the last question answered; the closing
@@ -516,19 +516,19 @@ Scenario until_writing(const std::wstring& directory, const InstallKind& kind, b
 // the next run writes it whole.
 TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeavesNoCutDatabase)
 {
-    const std::vector<char> whole = full_payload_bytes(L"FIRMA");
+    const std::string whole = full_payload_bytes(L"FIRMA");
     {
         DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
         expect_played(installer, until_writing(directory, test_kind, false) +
                                      Scenario{end_when_short(file(L"firma.fdb"), uint32_t(whole.size()))});
     }
     if (exists(file(L"firma.fdb"))) {
-        EXPECT_TRUE(file_bytes(file(L"firma.fdb")) == whole) << "a cut company database";
+        EXPECT_TRUE(read_whole_file(file(L"firma.fdb")) == whole) << "a cut company database";
     }
 
     DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
     expect_played(installer, installed(directory, test_kind, false, success_both, true) + close_installer());
-    EXPECT_TRUE(file_bytes(file(L"firma.fdb")) == whole);
+    EXPECT_TRUE(read_whole_file(file(L"firma.fdb")) == whole);
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_TEST));
 }
 
@@ -536,7 +536,7 @@ TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeaves
 // its later files, "intl" and "udf", are not made yet.
 TEST_F(InstallProcess, AnInstallationEndedBeforeTheSubfoldersFilesLeavesNoSubfolder)
 {
-    const std::vector<char> whole = full_payload_bytes(L"FBCLIENT");
+    const std::string whole = full_payload_bytes(L"FBCLIENT");
     DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
     expect_played(installer, until_writing(directory, test_kind, false) +
                                  Scenario{end_when_short(file(L"fbclient.dll"), uint32_t(whole.size()))});
@@ -548,18 +548,18 @@ TEST_F(InstallProcess, AnInstallationEndedBeforeTheSubfoldersFilesLeavesNoSubfol
 // whole, so the installation is still found and can be removed.
 TEST_F(InstallProcess, AnUpdateEndedWhileTheApplicationIsWrittenLeavesTheOldOneWhole)
 {
-    const std::vector<char> whole = full_payload_bytes(L"EXE_VELK");
+    const std::string whole = full_payload_bytes(L"EXE_VELK");
     {
         DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
         expect_played(installer, installed(directory, client_kind) + close_installer());
     }
-    ASSERT_TRUE(file_bytes(file(L"velkaris.exe")) == whole);
+    ASSERT_TRUE(read_whole_file(file(L"velkaris.exe")) == whole);
     {
         DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
         expect_played(installer, until_writing(directory, client_kind, true) +
                                      Scenario{end_when_short(file(L"velkaris.exe"), uint32_t(whole.size()))});
     }
-    EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == whole) << "the installed application was cut";
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.exe")) == whole) << "the installed application was cut";
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
@@ -580,7 +580,7 @@ TEST_F(InstallProcess, ADamagedRowStopsTheUpdateAndLeavesTheInstalledFile)
     expect_played(installer, until_writing(directory, client_kind, true) +
                                  Scenario{owned_box(L"Błąd podczas dekompresji zasobu: EXE_VELK ...", {IDOK}, IDOK)} +
                                  close_installer());
-    EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK"));
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK"));
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT));
 }
 
@@ -589,7 +589,7 @@ TEST_F(InstallProcess, ADamagedRowStopsTheUpdateAndLeavesTheInstalledFile)
 // licence, and the installation writes both files whole.
 TEST_F(InstallProcess, BytesAfterAStreamStopNeitherTheLicenceNorTheInstallation)
 {
-    const std::vector<char> licence = payload_bytes(L"LICENCJA");
+    const std::string licence = payload_bytes(L"LICENCJA");
     std::wstring shown(licence.size(), L'\0'); // code page 1250: a character a byte
     shown.resize(size_t(MultiByteToWideChar(1250, 0, licence.data(), int(licence.size()), shown.data(),
                                             int(shown.size()))));
@@ -640,10 +640,10 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
                 EXPECT_FALSE(exists(file(L"velkaris.cfg")));
                 return;
             }
-            const std::vector<char> written = expected_configuration(c.server_prefix, c.database_path, true);
-            EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) == written);
+            const std::string written = expected_configuration(c.server_prefix, c.database_path, true);
+            EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg")) == written);
             if (updated) {
-                EXPECT_TRUE(file_bytes(file(L"velkaris.cfg.bak")) == written) << "the file the update replaced";
+                EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg.bak")) == written) << "the file the update replaced";
             }
         };
         {
@@ -684,8 +684,8 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
 TEST_F(InstallProcess, OnlyAVelkarisCfgNamingTheDirectoryOpensTheServerKind)
 {
     const auto write_record = [](const std::wstring& d, const std::string& prefix, const std::string& path) {
-        const std::vector<char> record = expected_configuration(prefix, path, true);
-        write_text(d + L"\\velkaris.cfg", std::string(record.begin(), record.end()));
+        const std::string record = expected_configuration(prefix, path, true);
+        write_whole_file(d + L"\\velkaris.cfg", record);
     };
     const struct {
         const char* why;
@@ -701,7 +701,7 @@ TEST_F(InstallProcess, OnlyAVelkarisCfgNamingTheDirectoryOpensTheServerKind)
          },
          server_kind.row},
         {"velkaris.cfg saved as a line of text", client_kind,
-         [](const std::wstring& d) { write_text(d + L"\\velkaris.cfg", "serwer-kadry:D:\\DANE"); }, client_kind.row},
+         [](const std::wstring& d) { write_whole_file(d + L"\\velkaris.cfg", "serwer-kadry:D:\\DANE"); }, client_kind.row},
         {"velkaris.cfg gone", client_kind, [](const std::wstring& d) { fs::remove(fs::path(d) / L"velkaris.cfg"); },
          client_kind.row},
         {"a server name without its colon", client_kind,
@@ -723,7 +723,7 @@ TEST_F(InstallProcess, OnlyAVelkarisCfgNamingTheDirectoryOpensTheServerKind)
             expect_played(installer, installed(directory, row.kind) + close_installer());
         }
         row.change(directory);
-        const std::vector<char> config = file_bytes(file(L"velkaris.cfg"));
+        const std::string config = read_whole_file(file(L"velkaris.cfg"));
         const std::set<std::wstring> tree = directory_tree(directory);
 
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
@@ -738,7 +738,7 @@ TEST_F(InstallProcess, OnlyAVelkarisCfgNamingTheDirectoryOpensTheServerKind)
         else
             steps.push_back(expect_hidden(IDC_SERVER_NAME));
         expect_played(installer, steps + close_installer());
-        EXPECT_EQ(file_bytes(file(L"velkaris.cfg")), config) << "nothing written";
+        EXPECT_EQ(read_whole_file(file(L"velkaris.cfg")), config) << "nothing written";
         EXPECT_EQ(directory_tree(directory), tree);
     }
 }
@@ -795,7 +795,7 @@ TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
         EXPECT_EQ(bool(database), row.held_open);
         // What a run ended part-way left; the tree below shows it gone.
         for (const wchar_t* name : {L"velkaris.exe", L"firma.fdb", L"velkaris.cfg"})
-            write_text(temporary_beside(file(name)), "urwany");
+            write_whole_file(temporary_beside(file(name)), "urwany");
         expect_played(installer, removal(row.answers, row.final_message));
         database.reset();
         expect_played(installer, close_installer());
@@ -871,7 +871,7 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
     }
     const std::wstring elsewhere = scratch + L"\\INNY";
     ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
-    write_text(elsewhere + L"\\velkaris.exe", "inny program");
+    write_whole_file(elsewhere + L"\\velkaris.exe", "inny program");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory), type(IDC_INSTALL_DIR, elsewhere)} +
@@ -950,7 +950,7 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
         fs::create_directories(fs::path(decoy) / L"intl");
         fs::create_directories(fs::path(decoy) / L"udf");
         for (const std::wstring& name : decoy_files)
-            write_text(decoy + L"\\" + name, "serwer Firebird");
+            write_whole_file(decoy + L"\\" + name, "serwer Firebird");
         const std::set<std::wstring> decoy_tree = directory_tree(decoy);
 
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
@@ -967,8 +967,7 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
         expect_removed_from_system();
         EXPECT_EQ(directory_tree(decoy), decoy_tree);
         for (const std::wstring& name : decoy_files)
-            EXPECT_EQ(file_bytes(decoy + L"\\" + name), (std::vector<char>{'s', 'e', 'r', 'w', 'e', 'r', ' ', 'F',
-                                                                             'i', 'r', 'e', 'b', 'i', 'r', 'd'}))
+            EXPECT_EQ(read_whole_file(decoy + L"\\" + name), "serwer Firebird")
                 << fs::path(name).string();
     }
 }
@@ -978,7 +977,7 @@ TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMay
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
     expect_played(installer, installed(directory, client_kind));
-    write_text(file(L"moje notatki.txt"), "notatki");
+    write_whole_file(file(L"moje notatki.txt"), "notatki");
     const std::wstring foreign_target = scratch + L"\\inny.exe";
     ASSERT_EQ(create_shortcut(foreign_target.c_str(), program_group_name, L"Inny program", CSIDL_COMMON_PROGRAMS), 1);
 
@@ -1054,7 +1053,7 @@ protected:
         for (const ExpectedFile& expected : expected_files(kind)) {
             if (unwritten.count(expected.path))
                 continue;
-            EXPECT_TRUE(file_bytes(fs::path(directory) / expected.path) == payload_bytes(expected.resource))
+            EXPECT_TRUE(read_whole_file(fs::path(directory) / expected.path) == payload_bytes(expected.resource))
                 << fs::path(expected.path).string();
         }
     }
@@ -1128,7 +1127,7 @@ TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftC
             fs::create_directories(fs::path(directory) / name);
         ScopedFile held;
         if (!row.held.empty()) {
-            write_text(file(row.held.c_str()), row.kept.at(row.held));
+            write_whole_file(file(row.held.c_str()), row.kept.at(row.held));
             held.reset(CreateFileW(file(row.held.c_str()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(held);
@@ -1141,8 +1140,8 @@ TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftC
         std::set<std::wstring> unwritten = {row.directories.begin(), row.directories.end()};
         for (const auto& [name, content] : row.kept) {
             unwritten.insert(name);
-            const std::vector<char> bytes = file_bytes(file(name.c_str()));
-            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content) << "left as it was";
+            const std::string bytes = read_whole_file(file(name.c_str()));
+            EXPECT_EQ(bytes, content) << "left as it was";
         }
         expect_nothing_cut(INSTALL_CLIENT, unwritten);
         EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT, row.update))
@@ -1186,7 +1185,7 @@ TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt
     expected.erase(L"firma.fdb");
     EXPECT_EQ(directory_tree(directory), expected);
     expect_nothing_cut(INSTALL_SERVER, {L"firma.fdb"});
-    EXPECT_EQ(file_bytes(file(L"velkaris.cfg")).size(), 4096u);
+    EXPECT_EQ(read_whole_file(file(L"velkaris.cfg")).size(), 4096u);
 
     // With room again the update writes the company database in full.
     ASSERT_TRUE(DeleteFileW(taken_file().c_str()));
@@ -1203,15 +1202,15 @@ TEST_F(InstallOnPreparedDrives, AnUpdateOnAFullDiskKeepsTheInstalledFiles)
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
     expect_played(installer, installed(directory, client_kind));
-    write_text(file(L"velkaris.exe"), "zainstalowany program");
+    write_whole_file(file(L"velkaris.exe"), "zainstalowany program");
     ASSERT_NO_FATAL_FAILURE(fill_drive_leaving(0));
 
     expect_played(installer,
                   installed(directory, client_kind, true,
                             unwritten_both(L"fbclient.dll\nlumora.dll\nvelkaris.exe\nplace.chm\nlicencja.txt\nvelkaris.cfg")) +
                       close_installer());
-    const std::vector<char> kept = file_bytes(file(L"velkaris.exe"));
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), "zainstalowany program");
+    const std::string kept = read_whole_file(file(L"velkaris.exe"));
+    EXPECT_EQ(kept, "zainstalowany program");
     expect_nothing_cut(INSTALL_CLIENT, {L"velkaris.exe"});
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "no temporary file left";
 }
@@ -1229,7 +1228,7 @@ protected:
     {
         std::map<std::wstring, std::string> files;
         for (const wchar_t* name : {L"fbintl.dll", L"fbintl.conf", L"kr_udf.dll"})
-            files[name] = bytes_of(planted(L"foreign") + L"\\" + name);
+            files[name] = read_whole_file(planted(L"foreign") + L"\\" + name);
         return files;
     }
 };
@@ -1342,7 +1341,7 @@ TEST_F(InstallThroughLinks, ARemovalDeletesNothingThroughALinkAndSaysNotAllWasRe
     ASSERT_EQ(foreign.at(L"fbintl.conf"), "cudzy plik fbintl.conf");
     const std::wstring program = planted(L"removal\\PROGRAM");
     for (const wchar_t* name : {L"velkaris.exe", L"velkaris.cfg", L"place.chm"})
-        write_text(program + L"\\" + name, "nasz plik");
+        write_whole_file(program + L"\\" + name, "nasz plik");
     {
         ScopedKey key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.out(),

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -25,6 +24,7 @@
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
 #include "shell/wait_window.h"
@@ -127,7 +127,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         }
 
         for (const ExpectedFile& expected : expected_files(kind.type))
-            EXPECT_EQ(file_bytes(directory + L"\\" + expected.path), payload_bytes(expected.resource))
+            EXPECT_EQ(read_whole_file(directory + L"\\" + expected.path), payload_bytes(expected.resource))
                 << fs::path(expected.path).string();
 
         const std::wstring exe_link = directory + L"\\velkaris.exe | " + directory;
@@ -144,7 +144,7 @@ TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
         EXPECT_EQ(installer_state.installed, 1);
         EXPECT_EQ(dialog.installed, true);
         if (kind.configuration) {
-            const std::vector<char> cfg = file_bytes(directory + L"\\velkaris.cfg");
+            const std::string cfg = read_whole_file(directory + L"\\velkaris.cfg");
             ASSERT_EQ(cfg.size(), 4096u);
             const std::string prefix = kind.type == INSTALL_CLIENT ? "SRV:" : "localhost:";
             EXPECT_STREQ(cfg.data(), prefix.c_str());
@@ -277,10 +277,10 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
     recorder.script({IDYES, IDOK, IDNO});
     run();
     ASSERT_EQ(installer_state.installed, 1);
-    const std::vector<char> company = {'m', 'o', 'j', 'e'};
-    std::ofstream(fs::path(directory) / "firma.fdb", std::ios::binary).write(company.data(), company.size());
-    std::ofstream(fs::path(directory) / "demo.fdb", std::ios::binary) << "stale";
-    std::ofstream(fs::path(directory) / "_firmy.fdb", std::ios::binary) << "stale";
+    const std::string company = "moje";
+    write_whole_file(fs::path(directory) / "firma.fdb", company);
+    write_whole_file(fs::path(directory) / "demo.fdb", "stale");
+    write_whole_file(fs::path(directory) / "_firmy.fdb", "stale");
 
     recorder.boxes.clear();
     recorder.script({IDYES, IDYES, IDOK, IDNO});
@@ -289,9 +289,9 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
     ASSERT_EQ(shown.size(), 4u);
     shown.pop_back(); // the Firebird server's question
     EXPECT_EQ(shown, (std::vector<std::wstring>{update_question, existing_directory_question, success_both}));
-    EXPECT_EQ(file_bytes(directory + L"\\firma.fdb"), company);
-    EXPECT_EQ(file_bytes(directory + L"\\demo.fdb"), payload_bytes(L"DEMO"));
-    EXPECT_EQ(file_bytes(directory + L"\\_firmy.fdb"), payload_bytes(L"_FIRMY"));
+    EXPECT_EQ(read_whole_file(directory + L"\\firma.fdb"), company);
+    EXPECT_EQ(read_whole_file(directory + L"\\demo.fdb"), payload_bytes(L"DEMO"));
+    EXPECT_EQ(read_whole_file(directory + L"\\_firmy.fdb"), payload_bytes(L"_FIRMY"));
 }
 
 TEST_F(Install, AResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)

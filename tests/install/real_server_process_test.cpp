@@ -22,6 +22,7 @@
 #include "common/server_installation.h"
 #include "common/server_setup_scenarios.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "resources/dialog_ids.h"
 #include "test_server.h"
 
@@ -54,7 +55,7 @@ protected:
         plan_file = scratch + L"\\setup-plan.txt";
         SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
         plan(true);
-        record_from = bytes_of(bridge_log()).size();
+        record_from = read_whole_file(bridge_log()).size();
     }
     void TearDown() override
     {
@@ -62,7 +63,7 @@ protected:
         clean_server_installation();
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
-        const std::string record = bytes_of(bridge_log());
+        const std::string record = read_whole_file(bridge_log());
         std::cout << "What the test server was asked and answered in this case:\n"
                   << record.substr(std::min(record_from, record.size())) << std::flush;
     }
@@ -91,7 +92,7 @@ protected:
         std::string output;
         EXPECT_EQ(logs_in(user, password, output), accepted) << user << " / " << password << ":\n" << output;
     }
-    std::string programs_started() const { return bytes_of(instance + L"\\bin\\started.log"); }
+    std::string programs_started() const { return read_whole_file(instance + L"\\bin\\started.log"); }
     std::string started(const wchar_t* name) const { return "\"" + utf8(instance) + "\\bin\\" + utf8(name) + "\"\r\n"; }
     Scenario server_installation(const Scenario& firebird_steps) const
     {

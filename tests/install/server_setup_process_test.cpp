@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -29,6 +28,7 @@
 #include "common/server_setup_scenarios.h"
 #include "common/text_files.h"
 #include "common/wait_window_view.h"
+#include "common/whole_file.h"
 #include "common/window_capture.h"
 #include "resources/dialog_ids.h"
 #include "support/scoped.h"
@@ -135,17 +135,17 @@ protected:
     {
         write_setup_plan(plan_file, {at, FB_DOUBLE_LIBRARY, L"", guard, udf, setup_record});
     }
-    void script(const std::string& text) const { write_text(script_file, text); }
+    void script(const std::string& text) const { write_whole_file(script_file, text); }
 
     std::vector<std::string> double_lines() const { return lines_of(double_record); }
     std::vector<std::string> setup_runs() const { return lines_of(setup_record); }
     std::string loaded(const std::wstring& from) const { return "loaded " + utf8(from) + "\\bin\\fbclient.dll"; }
-    std::string function_library(const std::wstring& in) const { return bytes_of(in + L"\\udf\\kr_udf.dll"); }
+    std::string function_library(const std::wstring& in) const { return read_whole_file(in + L"\\udf\\kr_udf.dll"); }
     static std::string payload(const wchar_t* resource)
     {
-        return bytes_of(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + resource);
+        return read_whole_file(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + resource);
     }
-    std::string server_starts() const { return bytes_of(instance + L"\\bin\\started.log"); }
+    std::string server_starts() const { return read_whole_file(instance + L"\\bin\\started.log"); }
 
     std::wstring scratch, program, instance, plan_file, script_file, double_record, setup_record;
 };
@@ -155,7 +155,7 @@ TEST_F(ServerSetupProcess, AnInstalledServerIsLeftAlone)
     const fs::path existing = fs::path(scratch) / L"Existing";
     fs::create_directories(existing / L"bin");
     fs::create_directories(existing / L"udf");
-    write_text((existing / L"bin\\fb_inet_server.exe").wstring(), "MZ");
+    write_whole_file((existing / L"bin\\fb_inet_server.exe").wstring(), "MZ");
     ASSERT_TRUE(set_default_instance(existing.wstring() + L"\\", KEY_WOW64_64KEY));
 
     expect_played(install_application(program) + Scenario{acknowledge(server_already_installed)} + close_installer());
@@ -297,7 +297,7 @@ TEST_F(ServerSetupProcess, AServerThatDoesNotAnswerIsStartedThroughItsGuard)
                                    "\\bin\\fbserver.exe\"\r\n")
         << "the guard starts the server program beside it";
     const std::string bin = utf8(instance) + "\\bin\r\n";
-    EXPECT_EQ(bytes_of(instance + L"\\bin\\directory.log"), bin + bin)
+    EXPECT_EQ(read_whole_file(instance + L"\\bin\\directory.log"), bin + bin)
         << "the guard starts in its own folder, not in the installer's, and the server where the guard stands";
 }
 
@@ -399,7 +399,7 @@ TEST_F(ServerSetupProcess, AnInstanceValueThatIsNotTextNamesNoServer)
         TearDown();
         SetUp();
         fs::create_directories(existing / L"bin");
-        write_text((existing / L"bin\\fbserver.exe").wstring(), "MZ");
+        write_whole_file((existing / L"bin\\fbserver.exe").wstring(), "MZ");
         SetEnvironmentVariableW(L"VELKARIS_SCRATCH", scratch.c_str());
         ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
         expect_played(install_application(program) +
@@ -444,7 +444,7 @@ TEST_F(ServerSetupProcess, PolishLettersInEveryFolderOfAServerInstallation)
                                   std::vector<std::string>{"released"});
     EXPECT_TRUE(fs::is_empty(temp)) << "the setup program's folder is deleted";
 
-    const std::string configuration = bytes_of(program + L"\\velkaris.cfg");
+    const std::string configuration = read_whole_file(program + L"\\velkaris.cfg");
     ASSERT_EQ(configuration.size(), 4096u);
     EXPECT_STREQ(configuration.c_str(), "localhost:");
     // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
@@ -487,7 +487,7 @@ protected:
         fs::create_directories(temp);
         fs::create_directories(foreign);
         for (const wchar_t* name : {L"firebird.exe", L"cudzy.txt"})
-            write_text(foreign + L"\\" + name, "cudzy plik");
+            write_whole_file(foreign + L"\\" + name, "cudzy plik");
     }
     void TearDown() override
     {
@@ -530,7 +530,7 @@ protected:
     void expect_foreign_files_whole() const
     {
         for (const wchar_t* name : {L"firebird.exe", L"cudzy.txt"})
-            EXPECT_EQ(bytes_of(foreign + L"\\" + name), "cudzy plik") << utf8(name);
+            EXPECT_EQ(read_whole_file(foreign + L"\\" + name), "cudzy plik") << utf8(name);
     }
     // The folders named like the setup program's in `temp`.
     std::vector<fs::path> setup_folders() const
@@ -590,7 +590,7 @@ TEST_F(SetupFolder, FoldersLeftByEarlierRunsGoAndALinkNamedLikeOneIsNotFollowed)
     const std::wstring left = temp + L"\\velkaris-firebird-7-8-9-0";
     fs::create_directories(left);
     for (const wchar_t* name : {L"firebird.exe", L"firebird.exe.tmp"})
-        write_text(left + L"\\" + name, "MZ");
+        write_whole_file(left + L"\\" + name, "MZ");
     const std::wstring link = temp + L"\\velkaris-firebird-1-2-3-0";
     ASSERT_TRUE(host_shell("ln -s " + host_quoted(foreign) + " " + host_quoted(link)));
 
@@ -775,7 +775,7 @@ TEST_F(ServerSetupProcess, LibrariesPlantedBesideTheInstallerAreNeverLoaded)
     }
     EXPECT_EQ(setup_runs().size(), 1u) << "the whole server installation ran";
     EXPECT_FALSE(fs::exists(fs::path(program) / L"velkaris.exe")) << "and the removal";
-    EXPECT_EQ(bytes_of(marks), "") << "loaded from beside the installer";
+    EXPECT_EQ(read_whole_file(marks), "") << "loaded from beside the installer";
 }
 
 } // namespace

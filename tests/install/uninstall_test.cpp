@@ -18,6 +18,7 @@
 #include "common/recording_flow_dialog.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
+#include "common/whole_file.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
 #include "support/installer_state.h"
@@ -45,10 +46,7 @@ const std::vector<std::wstring> run_time_files = {L"lux_enter.lck", L"v_enter.lc
 
 void make_file(const std::wstring& path)
 {
-    ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file) << testing::PrintToString(path);
-    DWORD written = 0;
-    WriteFile(file.get(), "x", 1, &written, nullptr);
+    ASSERT_TRUE(write_whole_file(path, "x")) << testing::PrintToString(path);
 }
 
 class Uninstall : public testing::Test {

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <fstream>
 #include <vector>
 
 #include "support/installer_state.h"
@@ -26,13 +24,6 @@ InstallDirScope::InstallDirScope(const std::wstring& directory) : previous_(inst
     wcsncpy(installer_state.install_dir, directory.c_str(), install_dir_capacity - 1);
 }
 InstallDirScope::~InstallDirScope() { wcscpy(installer_state.install_dir, previous_.c_str()); }
-
-void write_file(const std::wstring& path, const std::string& bytes)
-{
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.flush());
-}
 
 std::wstring directory_listing(const std::wstring& directory)
 {
