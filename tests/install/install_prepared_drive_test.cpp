@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/case_names.h"
 #include "common/disk_view.h"
 #include "common/expected_installation.h"
 #include "common/expected_texts.h"
@@ -110,63 +111,73 @@ protected:
     const std::wstring drive = VELKARIS_TEST_DRIVE L"\\";
 };
 
-TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
+struct UnwritableTargetRow {
+    const char* target;
+    bool in_scratch; // else the fixture's read-only directory
+    bool update;     // over a first installation
+    std::vector<std::wstring> directories; // made where files should go
+    std::wstring held;                     // a file held open without sharing
+    std::wstring names;                    // as the closing message lists them
+    std::map<std::wstring, std::string> kept; // what the unwritten files still hold
+};
+
+std::vector<UnwritableTargetRow> unwritable_target_rows()
 {
-    const std::wstring readonly_program = as_typed(VELKARIS_READONLY_PROGRAM);
-    const struct {
-        const char* target;
-        bool in_scratch; // else the fixture's read-only directory
-        bool update;     // over a first installation
-        std::vector<std::wstring> directories; // made where files should go
-        std::wstring held;                     // a file held open without sharing
-        std::wstring names;                    // as the closing message lists them
-        std::map<std::wstring, std::string> kept; // what the unwritten files still hold
-    } rows[] = {
+    return {
         {"held open without sharing, in an update", true, true, {}, L"lumora.dll", L"lumora.dll",
          {{L"lumora.dll", "stara biblioteka"}}},
         {"read-only", false, false, {}, L"", L"place.chm", {{L"place.chm", "stara pomoc"}}},
         {"a directory where a file should be", true, false, {L"licencja.txt", L"velkaris.cfg"}, L"",
          L"licencja.txt\nvelkaris.cfg", {}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.target);
-        TearDown();
-        SetUp();
-        if (!row.in_scratch)
-            directory = readonly_program;
-        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        ASSERT_TRUE(installer.started());
-        if (row.update)
-            expect_played(installer, installed(directory, client_kind));
-        else
-            fs::create_directories(directory);
-        for (const std::wstring& name : row.directories)
-            fs::create_directories(fs::path(directory) / name);
-        ScopedFile held;
-        if (!row.held.empty()) {
-            write_whole_file(file(row.held.c_str()), row.kept.at(row.held));
-            held.reset(CreateFileW(file(row.held.c_str()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-            ASSERT_TRUE(held);
-        }
-
-        expect_played(installer, installed(directory, client_kind, row.update, unwritten_both(row.names),
-                                              !row.update) +
-                                     close_installer());
-        held.reset();
-        std::set<std::wstring> unwritten = {row.directories.begin(), row.directories.end()};
-        for (const auto& [name, content] : row.kept) {
-            unwritten.insert(name);
-            const std::string bytes = read_whole_file(file(name.c_str()));
-            EXPECT_EQ(bytes, content) << "left as it was";
-        }
-        expect_nothing_cut(INSTALL_CLIENT, unwritten);
-        EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT, row.update))
-            << "no probe or partial file left";
-        EXPECT_TRUE(key_exists(record_key)) << "the record is written all the same";
-        EXPECT_TRUE(exists(desktop_link()));
-    }
 }
+
+class TargetsOnPreparedDrives : public InstallOnPreparedDrives,
+                                public testing::WithParamInterface<UnwritableTargetRow> {};
+
+TEST_P(TargetsOnPreparedDrives, ThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
+{
+    const std::wstring readonly_program = as_typed(VELKARIS_READONLY_PROGRAM);
+    const UnwritableTargetRow& row = GetParam();
+    if (!row.in_scratch)
+        directory = readonly_program;
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    if (row.update)
+        expect_played(installer, installed(directory, client_kind));
+    else
+        fs::create_directories(directory);
+    for (const std::wstring& name : row.directories)
+        fs::create_directories(fs::path(directory) / name);
+    ScopedFile held;
+    if (!row.held.empty()) {
+        write_whole_file(file(row.held.c_str()), row.kept.at(row.held));
+        held.reset(CreateFileW(file(row.held.c_str()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+    }
+
+    expect_played(installer, installed(directory, client_kind, row.update, unwritten_both(row.names),
+                                          !row.update) +
+                                 close_installer());
+    held.reset();
+    std::set<std::wstring> unwritten = {row.directories.begin(), row.directories.end()};
+    for (const auto& [name, content] : row.kept) {
+        unwritten.insert(name);
+        const std::string bytes = read_whole_file(file(name.c_str()));
+        EXPECT_EQ(bytes, content) << "left as it was";
+    }
+    expect_nothing_cut(INSTALL_CLIENT, unwritten);
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT, row.update))
+        << "no probe or partial file left";
+    EXPECT_TRUE(key_exists(record_key)) << "the record is written all the same";
+    EXPECT_TRUE(exists(desktop_link()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, TargetsOnPreparedDrives, testing::ValuesIn(unwritable_target_rows()),
+                         [](const testing::TestParamInfo<UnwritableTargetRow>& info) {
+                             return case_name(info.param.target);
+                         });
 
 // The first installation fills the disk part-way through the company
 // database: the cut file goes, the message names it, and the next update,

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/case_names.h"
 #include "common/disk_view.h"
 #include "common/expected_installation.h"
 #include "common/expected_texts.h"
@@ -46,45 +47,59 @@ const std::wstring acceptance_missing = L"Nie potwierdzono przeczytania i akcept
 
 // ---- Installation ----------------------------------------------------------
 
-TEST_F(InstallProcess, AFirstInstallationOfEachKindWritesItsFilesLinksRecordAndConfiguration)
+struct FirstInstallationRow {
+    InstallKind kind;
+    const VirtualDesktop* screen;
+    std::string server_prefix; // velkaris.cfg; empty: none for the kind
+    std::string database_path;
+};
+
+// The rows for the program directory `directory`.
+std::vector<FirstInstallationRow> first_installation_rows(const std::wstring& directory)
 {
-    const struct {
-        InstallKind kind;
-        const VirtualDesktop* screen;
-        std::string server_prefix; // velkaris.cfg; empty: none for the kind
-        std::string database_path;
-    } cases[] = {
+    return {
         {server_kind, &small_screen, "localhost:", "localhost:" + ansi(directory)},
         {client_kind, &large_screen, "serwer-kadry:", "serwer-kadry:D:\\DANE"},
         {{"client, a name ending in a colon", 1, INSTALL_CLIENT, L"SRV:", L"\\\\KADRY\\BAZY"},
          &small_screen, "SRV:", "SRV:\\\\KADRY\\BAZY"},
         {test_kind, &large_screen, "", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind.name);
-        TearDown();
-        SetUp();
-        {
-            DrivenProcess installer(VELKARIS_SETUP_EXE, *c.screen);
-            ASSERT_TRUE(installer.started());
-            expect_played(installer, installed(directory, c.kind) + close_installer());
-        }
-        expect_installed(c.kind.type);
-        if (c.server_prefix.empty()) {
-            EXPECT_FALSE(exists(file(L"velkaris.cfg")));
-            continue;
-        }
-        const std::string configuration = read_whole_file(file(L"velkaris.cfg"));
-        ASSERT_EQ(configuration.size(), 4096u);
-        EXPECT_TRUE(configuration ==
-                    expected_configuration(c.server_prefix, c.database_path, c.screen == &large_screen));
-        const bool large = c.screen == &large_screen;
-        EXPECT_EQ(uint8_t(configuration[3540]), large ? 0x01 : 0xFF);
-        EXPECT_EQ(uint8_t(configuration[3541]), large ? 0x00 : 0xFF);
-        EXPECT_STREQ(configuration.data(), c.server_prefix.c_str());
-        EXPECT_STREQ(configuration.data() + 256, c.database_path.c_str());
-    }
 }
+
+// Each row's name, which no program directory changes.
+std::string first_installation_name(const testing::TestParamInfo<size_t>& info)
+{
+    return case_name(first_installation_rows(L"")[info.param].kind.name);
+}
+
+class FirstInstallation : public InstallProcess, public testing::WithParamInterface<size_t> {};
+
+TEST_P(FirstInstallation, OfEachKindWritesItsFilesLinksRecordAndConfiguration)
+{
+    const FirstInstallationRow c = first_installation_rows(directory)[GetParam()];
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, *c.screen);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer, installed(directory, c.kind) + close_installer());
+    }
+    expect_installed(c.kind.type);
+    if (c.server_prefix.empty()) {
+        EXPECT_FALSE(exists(file(L"velkaris.cfg")));
+        return;
+    }
+    const std::string configuration = read_whole_file(file(L"velkaris.cfg"));
+    ASSERT_EQ(configuration.size(), 4096u);
+    EXPECT_TRUE(configuration ==
+                expected_configuration(c.server_prefix, c.database_path, c.screen == &large_screen));
+    const bool large = c.screen == &large_screen;
+    EXPECT_EQ(uint8_t(configuration[3540]), large ? 0x01 : 0xFF);
+    EXPECT_EQ(uint8_t(configuration[3541]), large ? 0x00 : 0xFF);
+    EXPECT_STREQ(configuration.data(), c.server_prefix.c_str());
+    EXPECT_STREQ(configuration.data() + 256, c.database_path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FirstInstallation, testing::Range(size_t(0), first_installation_rows(L"").size()),
+                         first_installation_name);
 
 TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
 {
@@ -501,17 +516,18 @@ TEST_F(InstallProcess, BytesAfterAStreamStopNeitherTheLicenceNorTheInstallation)
 // dialog just as it opens: it shows the kind and the server it found, and
 // the update keeps them, byte for byte in code page 1250, adds no file of
 // another kind, and the removal takes it all.
-TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
+struct PolishDirectoryRow {
+    InstallKind kind;
+    std::wstring shown_name; // what the update shows of a client's server name
+    std::string server_prefix; // empty: no velkaris.cfg
+    std::string database_path;
+    std::vector<int> database_answers;
+};
+
+// The rows for the program directory `program`, in the ANSI code page.
+std::vector<PolishDirectoryRow> polish_directory_rows(const std::string& program)
 {
-    // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
-    const std::string program = ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE";
-    const struct {
-        InstallKind kind;
-        std::wstring shown_name; // what the update shows of a client's server name
-        std::string server_prefix; // empty: no velkaris.cfg
-        std::string database_path;
-        std::vector<int> database_answers;
-    } cases[] = {
+    return {
         {server_kind, L"", "localhost:", "localhost:" + program, {IDYES, IDYES}},
         {{"client, Polish server and directory", 1, INSTALL_CLIENT, L"serwer-łódź", L"D:\\Kadry i Płace"},
          L"serwer-łódź", "serwer-\xB3\xF3" "d\x9F:", "serwer-\xB3\xF3" "d\x9F:D:\\Kadry i P\xB3" "ace", {}},
@@ -525,118 +541,139 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
          "localhost:D:\\Dane", {}},
         {test_kind, L"", "", "", {IDYES, IDYES}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind.name);
-        TearDown();
-        SetUp();
-        const auto expect_kind_written = [&](bool updated) {
-            expect_installed(c.kind.type, updated);
-            if (c.server_prefix.empty()) {
-                EXPECT_FALSE(exists(file(L"velkaris.cfg")));
-                return;
-            }
-            const std::string written = expected_configuration(c.server_prefix, c.database_path, true);
-            EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg")) == written);
-            if (updated) {
-                EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg.bak")) == written) << "the file the update replaced";
-            }
-        };
-        {
-            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-            ASSERT_TRUE(installer.started());
-            expect_played(installer, installed(directory, c.kind) + close_installer());
-        }
-        expect_kind_written(false);
+}
 
+class EachKindInAPolishDirectory : public InstallProcess, public testing::WithParamInterface<size_t> {};
+
+TEST_P(EachKindInAPolishDirectory, IsUpdatedAsItWasAndRemoved)
+{
+    // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
+    const std::string program = ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE";
+    const PolishDirectoryRow c = polish_directory_rows(program)[GetParam()];
+    const auto expect_kind_written = [&](bool updated) {
+        expect_installed(c.kind.type, updated);
+        if (c.server_prefix.empty()) {
+            EXPECT_FALSE(exists(file(L"velkaris.cfg")));
+            return;
+        }
+        const std::string written = expected_configuration(c.server_prefix, c.database_path, true);
+        EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg")) == written);
+        if (updated) {
+            EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg.bak")) == written) << "the file the update replaced";
+        }
+    };
+    {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
-        Scenario update{expect_text(IDC_INSTALL_DIR, directory), expect_row(IDC_INSTALL_TYPE, c.kind.row)};
-        if (c.kind.type == INSTALL_CLIENT)
-            update = update + Scenario{expect_text(IDC_SERVER_NAME, c.shown_name),
-                                       expect_text(IDC_SERVER_DIR, c.kind.server_directory)};
-        update = update + Scenario{tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
-                                   owned_box(update_question, yes_no, IDYES)};
-        if (c.kind.type == INSTALL_TEST)
-            update.push_back(owned_box(test_question, yes_no, IDYES));
-        update = update + Scenario{owned_box(existing_directory_question, yes_no, IDYES),
-                                   owned_box(success_both, {IDOK}, IDOK)};
-        if (c.kind.type == INSTALL_SERVER)
-            update.push_back(owned_box(firebird_question, yes_no, IDNO));
-        expect_played(installer, update);
-        expect_kind_written(true);
-
-        expect_played(installer, removal(c.database_answers, removal_done) + close_installer());
-        EXPECT_FALSE(exists(directory));
-        expect_removed_from_system();
+        expect_played(installer, installed(directory, c.kind) + close_installer());
     }
+    expect_kind_written(false);
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    Scenario update{expect_text(IDC_INSTALL_DIR, directory), expect_row(IDC_INSTALL_TYPE, c.kind.row)};
+    if (c.kind.type == INSTALL_CLIENT)
+        update = update + Scenario{expect_text(IDC_SERVER_NAME, c.shown_name),
+                                   expect_text(IDC_SERVER_DIR, c.kind.server_directory)};
+    update = update + Scenario{tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
+                               owned_box(update_question, yes_no, IDYES)};
+    if (c.kind.type == INSTALL_TEST)
+        update.push_back(owned_box(test_question, yes_no, IDYES));
+    update = update + Scenario{owned_box(existing_directory_question, yes_no, IDYES),
+                               owned_box(success_both, {IDOK}, IDOK)};
+    if (c.kind.type == INSTALL_SERVER)
+        update.push_back(owned_box(firebird_question, yes_no, IDNO));
+    expect_played(installer, update);
+    expect_kind_written(true);
+
+    expect_played(installer, removal(c.database_answers, removal_done) + close_installer());
+    EXPECT_FALSE(exists(directory));
+    expect_removed_from_system();
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EachKindInAPolishDirectory,
+                         testing::Range(size_t(0), polish_directory_rows("").size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return case_name(polish_directory_rows("")[info.param].kind.name);
+                         });
 
 // The server kind is told only by a velkaris.cfg that names the program
 // directory itself, as Windows compares names. Where the directory does not
 // tell its kind for certain, the dialog opens with the client row and empty
 // server fields: an update as the dialog opens stops at the first empty
 // field, and no database and no velkaris.cfg of the server kind appear.
-TEST_F(InstallProcess, OnlyAVelkarisCfgNamingTheDirectoryOpensTheServerKind)
+// Writes velkaris.cfg into `d` as the application keeps it.
+void write_record(const std::wstring& d, const std::string& prefix, const std::string& path)
 {
-    const auto write_record = [](const std::wstring& d, const std::string& prefix, const std::string& path) {
-        const std::string record = expected_configuration(prefix, path, true);
-        write_whole_file(d + L"\\velkaris.cfg", record);
-    };
-    const struct {
-        const char* why;
-        InstallKind kind;
-        std::function<void(const std::wstring& directory)> change;
-        int row; // preselected; the client row with empty server fields when it cannot be told
-    } rows[] = {
+    const std::string record = expected_configuration(prefix, path, true);
+    write_whole_file(d + L"\\velkaris.cfg", record);
+}
+
+struct ServerKindRow {
+    const char* why;
+    InstallKind kind;
+    std::function<void(const std::wstring& directory)> change;
+    int row; // preselected; the client row with empty server fields when it cannot be told
+};
+
+std::vector<ServerKindRow> server_kind_rows()
+{
+    return {
         {"the server kind's velkaris.cfg naming the directory in small letters with a backslash", server_kind,
-         [&](const std::wstring& d) {
+         [](const std::wstring& d) {
              std::wstring lower = d + L"\\";
              CharLowerW(lower.data());
              write_record(d, "localhost:", "localhost:" + ansi(lower));
          },
          server_kind.row},
         {"velkaris.cfg saved as a line of text", client_kind,
-         [](const std::wstring& d) { write_whole_file(d + L"\\velkaris.cfg", "serwer-kadry:D:\\DANE"); }, client_kind.row},
+         [](const std::wstring& d) { write_whole_file(d + L"\\velkaris.cfg", "serwer-kadry:D:\\DANE"); },
+         client_kind.row},
         {"velkaris.cfg gone", client_kind, [](const std::wstring& d) { fs::remove(fs::path(d) / L"velkaris.cfg"); },
          client_kind.row},
         {"a server name without its colon", client_kind,
-         [&](const std::wstring& d) { write_record(d, "serwer-kadry", "serwer-kadry:D:\\DANE"); }, client_kind.row},
+         [](const std::wstring& d) { write_record(d, "serwer-kadry", "serwer-kadry:D:\\DANE"); }, client_kind.row},
         {"the server kind's velkaris.cfg gone", server_kind,
          [](const std::wstring& d) { fs::remove(fs::path(d) / L"velkaris.cfg"); }, client_kind.row},
         {"velkaris.cfg beside the test kind's files", test_kind,
-         [&](const std::wstring& d) { write_record(d, "localhost:", "localhost:" + ansi(d)); }, client_kind.row},
+         [](const std::wstring& d) { write_record(d, "localhost:", "localhost:" + ansi(d)); }, client_kind.row},
         {"no velkaris.cfg and a test kind's file missing", test_kind,
          [](const std::wstring& d) { fs::remove(fs::path(d) / L"intl\\fbintl.conf"); }, client_kind.row},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.why);
-        TearDown();
-        SetUp();
-        {
-            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-            ASSERT_TRUE(installer.started());
-            expect_played(installer, installed(directory, row.kind) + close_installer());
-        }
-        row.change(directory);
-        const std::string config = read_whole_file(file(L"velkaris.cfg"));
-        const std::set<std::wstring> tree = directory_tree(directory);
+}
 
+class ServerKindTold : public InstallProcess, public testing::WithParamInterface<ServerKindRow> {};
+
+TEST_P(ServerKindTold, OnlyByAVelkarisCfgNamingTheDirectory)
+{
+    const ServerKindRow& row = GetParam();
+    {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
-        Scenario steps{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_row(IDC_INSTALL_TYPE, row.row)};
-        if (row.row == client_kind.row)
-            steps = steps + Scenario{expect_shown(IDC_SERVER_NAME), expect_text(IDC_SERVER_NAME, L""),
-                                     expect_text(IDC_SERVER_DIR, L""), tick(IDC_LICENCE_ACCEPTED),
-                                     press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
-                                     owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK),
-                                     expect_focus(IDC_SERVER_NAME)};
-        else
-            steps.push_back(expect_hidden(IDC_SERVER_NAME));
-        expect_played(installer, steps + close_installer());
-        EXPECT_EQ(read_whole_file(file(L"velkaris.cfg")), config) << "nothing written";
-        EXPECT_EQ(directory_tree(directory), tree);
+        expect_played(installer, installed(directory, row.kind) + close_installer());
     }
+    row.change(directory);
+    const std::string config = read_whole_file(file(L"velkaris.cfg"));
+    const std::set<std::wstring> tree = directory_tree(directory);
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    Scenario steps{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_row(IDC_INSTALL_TYPE, row.row)};
+    if (row.row == client_kind.row)
+        steps = steps + Scenario{expect_shown(IDC_SERVER_NAME), expect_text(IDC_SERVER_NAME, L""),
+                                 expect_text(IDC_SERVER_DIR, L""), tick(IDC_LICENCE_ACCEPTED),
+                                 press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
+                                 owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK),
+                                 expect_focus(IDC_SERVER_NAME)};
+    else
+        steps.push_back(expect_hidden(IDC_SERVER_NAME));
+    expect_played(installer, steps + close_installer());
+    EXPECT_EQ(read_whole_file(file(L"velkaris.cfg")), config) << "nothing written";
+    EXPECT_EQ(directory_tree(directory), tree);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ServerKindTold, testing::ValuesIn(server_kind_rows()),
+                         [](const testing::TestParamInfo<ServerKindRow>& info) { return case_name(info.param.why); });
 
 TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)
 {
@@ -659,102 +696,119 @@ TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigu
 
 // ---- Removal ---------------------------------------------------------------
 
-TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
+struct DatabaseAnswersRow {
+    const char* row;
+    InstallKind kind; // the client kind has no firma.fdb
+    std::vector<int> answers;
+    bool held_open; // firma.fdb open in this process: its deletion fails
+    bool database_kept;
+    bool directory_kept;
+    std::wstring final_message;
+};
+
+std::vector<DatabaseAnswersRow> database_answers_rows()
 {
-    const struct {
-        const char* row;
-        InstallKind kind; // the client kind has no firma.fdb
-        std::vector<int> answers;
-        bool held_open; // firma.fdb open in this process: its deletion fails
-        bool database_kept;
-        bool directory_kept;
-        std::wstring final_message;
-    } rows[] = {
+    return {
         {"absent", client_kind, {}, false, false, false, removal_done},
         {"first answer No", server_kind, {IDNO}, false, true, true, removal_done},
         {"second answer No", test_kind, {IDYES, IDNO}, false, true, true, removal_done},
         {"deleted", server_kind, {IDYES, IDYES}, false, false, false, removal_done},
         {"deletion fails", server_kind, {IDYES, IDYES}, true, true, true, files_left(L"firma.fdb")},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.row);
-        TearDown();
-        SetUp();
-        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        ASSERT_TRUE(installer.started());
-        expect_played(installer, installed(directory, row.kind));
-        ScopedFile database;
-        if (row.held_open)
-            database.reset(CreateFileW(file(L"firma.fdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-        EXPECT_EQ(bool(database), row.held_open);
-        // What a run ended part-way left; the tree below shows it gone.
-        for (const wchar_t* name : {L"velkaris.exe", L"firma.fdb", L"velkaris.cfg"})
-            write_whole_file(temporary_beside(file(name)), "urwany");
-        expect_played(installer, removal(row.answers, row.final_message));
-        database.reset();
-        expect_played(installer, close_installer());
-
-        EXPECT_EQ(exists(file(L"firma.fdb")), row.database_kept);
-        EXPECT_EQ(exists(directory), row.directory_kept);
-        const std::set<std::wstring> left = row.database_kept ? std::set<std::wstring>{L"firma.fdb"}
-                                                              : std::set<std::wstring>{};
-        EXPECT_EQ(directory_tree(directory), left);
-        if (row.final_message != removal_done) {
-            expect_still_recorded();
-            continue;
-        }
-        expect_removed_from_system();
-        EXPECT_FALSE(exists(group_folder()));
-    }
 }
+
+class RemovalFollowsTheCompanyDatabase : public InstallProcess,
+                                         public testing::WithParamInterface<DatabaseAnswersRow> {};
+
+TEST_P(RemovalFollowsTheCompanyDatabase, Answers)
+{
+    const DatabaseAnswersRow& row = GetParam();
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, installed(directory, row.kind));
+    ScopedFile database;
+    if (row.held_open)
+        database.reset(CreateFileW(file(L"firma.fdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_EQ(bool(database), row.held_open);
+    // What a run ended part-way left; the tree below shows it gone.
+    for (const wchar_t* name : {L"velkaris.exe", L"firma.fdb", L"velkaris.cfg"})
+        write_whole_file(temporary_beside(file(name)), "urwany");
+    expect_played(installer, removal(row.answers, row.final_message));
+    database.reset();
+    expect_played(installer, close_installer());
+
+    EXPECT_EQ(exists(file(L"firma.fdb")), row.database_kept);
+    EXPECT_EQ(exists(directory), row.directory_kept);
+    const std::set<std::wstring> left = row.database_kept ? std::set<std::wstring>{L"firma.fdb"}
+                                                          : std::set<std::wstring>{};
+    EXPECT_EQ(directory_tree(directory), left);
+    if (row.final_message != removal_done) {
+        expect_still_recorded();
+        return;
+    }
+    expect_removed_from_system();
+    EXPECT_FALSE(exists(group_folder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RemovalFollowsTheCompanyDatabase, testing::ValuesIn(database_answers_rows()),
+                         [](const testing::TestParamInfo<DatabaseAnswersRow>& info) {
+                             return case_name(info.param.row);
+                         });
 
 // Listed files held open stay and are named, in the order of the removal;
 // the rest goes all the same, but the record and the links stay, so that
 // the next start offers the removal again, which takes everything once the
 // files are free.
-TEST_F(InstallProcess, ARemovalThatLeftFilesNamesThemAndCanBeTriedAgain)
+struct HeldFilesRow {
+    const char* held;
+    std::vector<std::wstring> files; // held open without sharing
+    std::wstring names;              // as the message lists them
+};
+
+std::vector<HeldFilesRow> held_files_rows()
 {
-    const struct {
-        const char* held;
-        std::vector<std::wstring> files; // held open without sharing
-        std::wstring names;              // as the message lists them
-    } rows[] = {
+    return {
         {"the application", {L"velkaris.exe"}, L"velkaris.exe"},
         {"a file before the company database and one after it", {L"place.chm", L"lumora.dll"},
          L"lumora.dll\nplace.chm"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.held);
-        TearDown();
-        SetUp();
-        {
-            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-            ASSERT_TRUE(installer.started());
-            expect_played(installer, installed(directory, server_kind));
-            ScopedFile held[2];
-            for (size_t i = 0; i < row.files.size(); ++i) {
-                held[i].reset(CreateFileW(file(row.files[i].c_str()).c_str(), GENERIC_READ, 0, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-                ASSERT_TRUE(held[i]);
-            }
-            expect_played(installer, removal({IDNO}, files_left(row.names)) + close_installer());
-        }
-        std::set<std::wstring> left(row.files.begin(), row.files.end());
-        left.insert(L"firma.fdb");
-        EXPECT_EQ(directory_tree(directory), left);
-        expect_still_recorded();
+}
 
+class ARemovalThatLeftFiles : public InstallProcess, public testing::WithParamInterface<HeldFilesRow> {};
+
+TEST_P(ARemovalThatLeftFiles, NamesThemAndCanBeTriedAgain)
+{
+    const HeldFilesRow& row = GetParam();
+    {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
-        expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory),
-                                          expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
-                                     removal({IDYES, IDYES}, removal_done) + close_installer());
-        EXPECT_FALSE(exists(directory));
-        expect_removed_from_system();
-        EXPECT_FALSE(exists(group_folder()));
+        expect_played(installer, installed(directory, server_kind));
+        ScopedFile held[2];
+        for (size_t i = 0; i < row.files.size(); ++i) {
+            held[i].reset(CreateFileW(file(row.files[i].c_str()).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held[i]);
+        }
+        expect_played(installer, removal({IDNO}, files_left(row.names)) + close_installer());
     }
+    std::set<std::wstring> left(row.files.begin(), row.files.end());
+    left.insert(L"firma.fdb");
+    EXPECT_EQ(directory_tree(directory), left);
+    expect_still_recorded();
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory),
+                                      expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                                 removal({IDYES, IDYES}, removal_done) + close_installer());
+    EXPECT_FALSE(exists(directory));
+    expect_removed_from_system();
+    EXPECT_FALSE(exists(group_folder()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Held, ARemovalThatLeftFiles, testing::ValuesIn(held_files_rows()),
+                         [](const testing::TestParamInfo<HeldFilesRow>& info) { return case_name(info.param.held); });
 
 // A later run removes the recorded installation, whatever the directory field
 // has been edited to meanwhile.
@@ -781,22 +835,22 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
 // that was only typed into the field, such as a Firebird server's own. A
 // directory other than the recorded one makes the run an installation
 // beside it, with the install question.
-TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
+struct RefusalRow {
+    const char* refusal;
+    Scenario fields;  // what is typed or chosen before the install button
+    Scenario answers; // the boxes after the confirmation, the last refusing the run
+    bool update = false; // the recorded directory stays in the field
+};
+
+// The rows for a decoy directory `decoy` and the installation in `directory`.
+std::vector<RefusalRow> refusal_rows(const std::wstring& decoy, const std::wstring& directory)
 {
-    const std::wstring decoy = as_typed(scratch + L"\\FIREBIRD_2_5");
-    const std::vector<std::wstring> decoy_files = {L"firebird.conf", L"firebird.msg", L"intl\\fbintl.dll",
-                                                   L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
     const std::wstring overlong = L"C:\\" + std::wstring(490, L'D');
     const auto refused = [](std::wstring text) { return owned_box(std::move(text), {IDOK}, IDOK); };
-    const auto leave_installed = [this](int answer) {
+    const auto leave_installed = [&directory](int answer) {
         return owned_box(installed_elsewhere(directory), yes_no, answer);
     };
-    const struct {
-        const char* refusal;
-        Scenario fields;  // what is typed or chosen before the install button
-        Scenario answers; // the boxes after the confirmation, the last refusing the run
-        bool update = false; // the recorded directory stays in the field
-    } rows[] = {
+    return {
         {"an existing directory declined", {type(IDC_INSTALL_DIR, decoy)},
          {leave_installed(IDYES), owned_box(existing_directory_question, yes_no, IDNO)}},
         {"the installation left behind declined", {type(IDC_INSTALL_DIR, decoy)},
@@ -838,34 +892,44 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
         {"a directory that cannot be made", {type(IDC_INSTALL_DIR, decoy + L"\\NIE MA\\PROGRAM")},
          {leave_installed(IDYES), refused(L"Nie można utworzyć katalogu: " + decoy + L"\\NIE MA\\PROGRAM ...")}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.refusal);
-        TearDown();
-        SetUp();
-        fs::create_directories(fs::path(decoy) / L"intl");
-        fs::create_directories(fs::path(decoy) / L"udf");
-        for (const std::wstring& name : decoy_files)
-            write_whole_file(decoy + L"\\" + name, "serwer Firebird");
-        const std::set<std::wstring> decoy_tree = directory_tree(decoy);
-
-        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        ASSERT_TRUE(installer.started());
-        expect_played(installer, installed(directory, client_kind) + row.fields +
-                                     Scenario{press(IDC_INSTALL_BUTTON),
-                                              owned_box(row.update ? update_question : install_question, yes_no,
-                                                        IDYES)} +
-                                     row.answers + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
-        expect_installed(INSTALL_CLIENT);
-
-        expect_played(installer, removal({}, removal_done) + close_installer());
-        EXPECT_FALSE(exists(directory)) << "the recorded installation is the one removed";
-        expect_removed_from_system();
-        EXPECT_EQ(directory_tree(decoy), decoy_tree);
-        for (const std::wstring& name : decoy_files)
-            EXPECT_EQ(read_whole_file(decoy + L"\\" + name), "serwer Firebird")
-                << fs::path(name).string();
-    }
 }
+
+class ARefusedRun : public InstallProcess, public testing::WithParamInterface<size_t> {};
+
+TEST_P(ARefusedRun, LeavesTheInstallationThatRemovalWorksOn)
+{
+    const std::wstring decoy = as_typed(scratch + L"\\FIREBIRD_2_5");
+    const std::vector<std::wstring> decoy_files = {L"firebird.conf", L"firebird.msg", L"intl\\fbintl.dll",
+                                                   L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
+    const RefusalRow row = refusal_rows(decoy, directory)[GetParam()];
+    fs::create_directories(fs::path(decoy) / L"intl");
+    fs::create_directories(fs::path(decoy) / L"udf");
+    for (const std::wstring& name : decoy_files)
+        write_whole_file(decoy + L"\\" + name, "serwer Firebird");
+    const std::set<std::wstring> decoy_tree = directory_tree(decoy);
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, installed(directory, client_kind) + row.fields +
+                                 Scenario{press(IDC_INSTALL_BUTTON),
+                                          owned_box(row.update ? update_question : install_question, yes_no,
+                                                    IDYES)} +
+                                 row.answers + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
+    expect_installed(INSTALL_CLIENT);
+
+    expect_played(installer, removal({}, removal_done) + close_installer());
+    EXPECT_FALSE(exists(directory)) << "the recorded installation is the one removed";
+    expect_removed_from_system();
+    EXPECT_EQ(directory_tree(decoy), decoy_tree);
+    for (const std::wstring& name : decoy_files)
+        EXPECT_EQ(read_whole_file(decoy + L"\\" + name), "serwer Firebird")
+            << fs::path(name).string();
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ARefusedRun, testing::Range(size_t(0), refusal_rows(L"", L"").size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return case_name(refusal_rows(L"", L"")[info.param].refusal);
+                         });
 
 TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMayFollow)
 {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "common/case_names.h"
 #include "common/played.h"
 #include "common/scenario.h"
 #include "common/scratch_directory.h"
@@ -176,56 +177,63 @@ TEST_F(RealServerInstallation, AServerThatNeverComesUpShowsTheSecondLookupsError
 // gets it, with the step's closing message; a server that refuses that
 // password, or has the user already, is left as it was, with nothing more
 // said.
-TEST_F(RealServerInstallation, TheNextRunFinishesAServerWhoseClientWouldNotLoad)
+struct NextRunRow {
+    const char* server;
+    std::string sysdba_on_server;
+    bool administrator_there; // made beforehand with the server's own tools
+    Scenario finish;          // after the already-installed message
+};
+
+std::vector<NextRunRow> next_run_rows()
 {
-    const std::string own_password = "own-" + administrator_password;
-    const struct {
-        const char* server;
-        std::string sysdba_on_server;
-        bool administrator_there; // made beforehand with the server's own tools
-        Scenario finish;          // after the already-installed message
-    } rows[] = {
+    return {
         {"ours, without ADMINISTRATOR", sysdba_password, false, {acknowledge(server_installed)}},
         {"another SYSDBA password", "other-" + sysdba_password, false, {}},
         {"ours, with an ADMINISTRATOR of its own", sysdba_password, true, {}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.server);
-        TearDown();
-        SetUp();
-        ASSERT_EQ(reset_test_server(row.sysdba_on_server, true), "");
-        if (row.administrator_there) {
-            const ProgramOutput added = add_server_user("ADMINISTRATOR", own_password, "Jan", "Maria;Anna", "Kowalski");
-            ASSERT_TRUE(added.reached && added.exit_code == 0) << "gsec -add ADMINISTRATOR:\n" << added.output;
-        }
-        const std::vector<ListedUser> before = users();
-
-        // The setup lays an empty bin\fbclient.dll.
-        SetupPlan setup;
-        setup.instance = instance;
-        setup.server = FB_BRIDGE_SERVER_START;
-        write_setup_plan(plan_file, setup);
-        expect_played(server_installation(
-            {expect_box(L"UWAGA", L"Nie można załadować biblioteki FBCLIENT.DLL", {IDOK}, IDOK, BoxOwner::none),
-             acknowledge(L"Nie można uruchomić klienta serwera Firebird ...")}));
-        ASSERT_EQ(users(), before) << "the first run reached no server";
-
-        ASSERT_TRUE(CopyFileW(FB_BRIDGE_CLIENT, (instance + L"\\bin\\fbclient.dll").c_str(), FALSE));
-        expect_played(Scenario{tick(IDC_LICENCE_ACCEPTED)} + update_application() +
-                      Scenario{acknowledge(server_already_installed)} + row.finish + close_installer());
-
-        if (row.finish.empty()) {
-            EXPECT_EQ(users(), before) << "nothing created, nothing changed";
-        } else {
-            EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}));
-            expect_login("ADMINISTRATOR", administrator_password, true);
-        }
-        if (row.administrator_there) {
-            expect_login("ADMINISTRATOR", own_password, true);
-            expect_login("ADMINISTRATOR", administrator_password, false);
-        }
-        EXPECT_EQ(programs_started(), "") << "an installed server is never started";
-    }
 }
+
+class RealServerNextRun : public RealServerInstallation, public testing::WithParamInterface<NextRunRow> {};
+
+TEST_P(RealServerNextRun, FinishesAServerWhoseClientWouldNotLoad)
+{
+    const std::string own_password = "own-" + administrator_password;
+    const NextRunRow& row = GetParam();
+    ASSERT_EQ(reset_test_server(row.sysdba_on_server, true), "");
+    if (row.administrator_there) {
+        const ProgramOutput added = add_server_user("ADMINISTRATOR", own_password, "Jan", "Maria;Anna", "Kowalski");
+        ASSERT_TRUE(added.reached && added.exit_code == 0) << "gsec -add ADMINISTRATOR:\n" << added.output;
+    }
+    const std::vector<ListedUser> before = users();
+
+    // The setup lays an empty bin\fbclient.dll.
+    SetupPlan setup;
+    setup.instance = instance;
+    setup.server = FB_BRIDGE_SERVER_START;
+    write_setup_plan(plan_file, setup);
+    expect_played(server_installation(
+        {expect_box(L"UWAGA", L"Nie można załadować biblioteki FBCLIENT.DLL", {IDOK}, IDOK, BoxOwner::none),
+         acknowledge(L"Nie można uruchomić klienta serwera Firebird ...")}));
+    ASSERT_EQ(users(), before) << "the first run reached no server";
+
+    ASSERT_TRUE(CopyFileW(FB_BRIDGE_CLIENT, (instance + L"\\bin\\fbclient.dll").c_str(), FALSE));
+    expect_played(Scenario{tick(IDC_LICENCE_ACCEPTED)} + update_application() +
+                  Scenario{acknowledge(server_already_installed)} + row.finish + close_installer());
+
+    if (row.finish.empty()) {
+        EXPECT_EQ(users(), before) << "nothing created, nothing changed";
+    } else {
+        EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}));
+        expect_login("ADMINISTRATOR", administrator_password, true);
+    }
+    if (row.administrator_there) {
+        expect_login("ADMINISTRATOR", own_password, true);
+        expect_login("ADMINISTRATOR", administrator_password, false);
+    }
+    EXPECT_EQ(programs_started(), "") << "an installed server is never started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RealServerNextRun, testing::ValuesIn(next_run_rows()),
+                         [](const testing::TestParamInfo<NextRunRow>& info) { return case_name(info.param.server); });
 
 } // namespace

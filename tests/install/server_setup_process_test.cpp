@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "common/case_names.h"
 #include "common/expected_texts.h"
 #include "common/firebird_registry.h"
 #include "common/hex_bytes.h"
@@ -358,56 +359,63 @@ TEST_F(ServerSetupProcess, ASecondInstallationAfterAFailedCreationReusesTheLoade
 // A function library that cannot be written is not mentioned at that point
 // and the step goes on to the server, but its closing message names the file
 // rather than claiming success.
-TEST_F(ServerSetupProcess, AFunctionLibraryThatCannotBeWrittenIsNamedInTheClosingMessage)
+struct FunctionLibraryRow {
+    const char* why;
+    bool udf;             // the setup program makes the udf directory
+    bool directory_there; // a directory stands where the library should go
+};
+
+class UnwritableFunctionLibrary : public ServerSetupProcess, public testing::WithParamInterface<FunctionLibraryRow> {};
+
+TEST_P(UnwritableFunctionLibrary, IsNamedInTheClosingMessage)
 {
-    const struct {
-        const char* why;
-        bool udf;             // the setup program makes the udf directory
-        bool directory_there; // a directory stands where the library should go
-    } rows[] = {
-        {"no udf directory", false, false},
-        {"a directory in its place", true, true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.why);
-        TearDown();
-        SetUp();
-        plan(instance, true, row.udf);
-        if (row.directory_there)
-            fs::create_directories(fs::path(instance) / L"udf\\kr_udf.dll"); // the setup program keeps it
-        expect_played(install_application(program) +
-                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
-                               acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\n"
-                                           L"Nie można zapisać pliku:\n" +
-                                           instance + L"\\udf\\kr_udf.dll")} +
-                      close_installer());
-        EXPECT_EQ(fs::exists(fs::path(instance) / L"udf"), row.udf);
-        EXPECT_EQ(fs::is_directory(fs::path(instance) / L"udf\\kr_udf.dll"), row.directory_there);
-        EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server and created ADMINISTRATOR";
-    }
+    const FunctionLibraryRow& row = GetParam();
+    plan(instance, true, row.udf);
+    if (row.directory_there)
+        fs::create_directories(fs::path(instance) / L"udf\\kr_udf.dll"); // the setup program keeps it
+    expect_played(install_application(program) +
+                  Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                           acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\n"
+                                       L"Nie można zapisać pliku:\n" +
+                                       instance + L"\\udf\\kr_udf.dll")} +
+                  close_installer());
+    EXPECT_EQ(fs::exists(fs::path(instance) / L"udf"), row.udf);
+    EXPECT_EQ(fs::is_directory(fs::path(instance) / L"udf\\kr_udf.dll"), row.directory_there);
+    EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server and created ADMINISTRATOR";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnwritableFunctionLibrary,
+                         testing::Values(FunctionLibraryRow{"no udf directory", false, false},
+                                         FunctionLibraryRow{"a directory in its place", true, true}),
+                         [](const testing::TestParamInfo<FunctionLibraryRow>& info) {
+                             return case_name(info.param.why);
+                         });
 
 // "DefaultInstance" is a path only as text: a value of another type that
 // holds the bytes of a server's directory names no server, so the server
 // is installed; expandable text is expanded and names the server there.
-TEST_F(ServerSetupProcess, AnInstanceValueThatIsNotTextNamesNoServer)
+class InstanceValueNotText : public ServerSetupProcess, public testing::WithParamInterface<size_t> {};
+
+TEST_P(InstanceValueNotText, NamesNoServer)
 {
     const fs::path existing = fs::path(scratch) / L"Existing";
-    for (const OddValue& odd : odd_values(existing.wstring(), L"%VELKARIS_SCRATCH%\\Existing")) {
-        SCOPED_TRACE(odd.type_name);
-        const bool installed = odd.type == REG_EXPAND_SZ;
-        TearDown();
-        SetUp();
-        fs::create_directories(existing / L"bin");
-        write_whole_file((existing / L"bin\\fbserver.exe").wstring(), "MZ");
-        SetEnvironmentVariableW(L"VELKARIS_SCRATCH", scratch.c_str());
-        ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
-        expect_played(install_application(program) +
-                      Scenario{installed ? acknowledge(server_already_installed) : ask_firebird(IDNO)} +
-                      close_installer());
-    }
+    const OddValue odd = odd_values(existing.wstring(), L"%VELKARIS_SCRATCH%\\Existing")[GetParam()];
+    const bool installed = odd.type == REG_EXPAND_SZ;
+    fs::create_directories(existing / L"bin");
+    write_whole_file((existing / L"bin\\fbserver.exe").wstring(), "MZ");
+    SetEnvironmentVariableW(L"VELKARIS_SCRATCH", scratch.c_str());
+    ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
+    expect_played(install_application(program) +
+                  Scenario{installed ? acknowledge(server_already_installed) : ask_firebird(IDNO)} +
+                  close_installer());
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
 }
+
+// The value types' names, which no path changes.
+INSTANTIATE_TEST_SUITE_P(Types, InstanceValueNotText, testing::Range(size_t(0), odd_values(L"C:", L"").size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return std::string(odd_values(L"C:", L"")[info.param].type_name);
+                         });
 
 // Polish users' folders: the installer started from a download folder in a
 // profile with Polish letters, whose %TEMP% holds the setup program's own
