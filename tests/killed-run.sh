@@ -98,7 +98,7 @@ run_contained sh -c '"$1"/tests/wine-prefix.sh setup && "$1"/tests/wine-prefix.s
 in_server_case() {
     mount --bind "$scratch/firebird-server" "$build/firebird-server" &&
         "$build/host/fb_bridge_helper" start "$build/firebird-server" "$password" &&
-        GTEST_FILTER='RealServerInstallation.*' "$source_dir/tests/wine-run.sh" "$real_server_tests"
+        GTEST_FILTER='RealServerInstallation.*:*/RealServerNextRun.*' "$source_dir/tests/wine-run.sh" "$real_server_tests"
 }
 export -f in_server_case
 export scratch build password source_dir real_server_tests
@@ -110,7 +110,7 @@ killed real-server installer_reached_server bash -c in_server_case
 # stay, and with it Wine's own services on the drive, and the run then waits,
 # its mounts in place, until it is killed. It cannot end between the moment
 # it is seen at work and the checks, and a scan cannot miss it.
-killed prepared-drives drive_case_under_way env GTEST_FILTER='InstallOnPreparedDrives.*' \
+killed prepared-drives drive_case_under_way env GTEST_FILTER='InstallOnPreparedDrives.*:*/TargetsOnPreparedDrives.*' \
     "$source_dir/tests/install/test-drives.sh" run "$build/test-drives" \
     sh -c '/usr/lib/wine/wineserver -p && "$1" "$2"; exec sleep 900' - "$source_dir/tests/wine-run.sh" "$install_process_tests"
 

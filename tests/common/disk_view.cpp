@@ -4,9 +4,8 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <fstream>
-#include <iterator>
 
+#include "common/whole_file.h"
 #include "install/shortcuts.h"
 #include "support/scoped.h"
 
@@ -19,15 +18,9 @@ std::set<std::wstring> directory_tree(const std::wstring& directory)
     return found;
 }
 
-std::vector<char> file_bytes(const std::filesystem::path& path)
+std::string payload_bytes(const std::wstring& resource)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<char> payload_bytes(const std::wstring& resource)
-{
-    return file_bytes(std::filesystem::path(VELKARIS_PAYLOAD_FILES) / resource);
+    return read_whole_file(std::filesystem::path(VELKARIS_PAYLOAD_FILES) / resource);
 }
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -1,5 +1,6 @@
-// What an installation left on disk, as tests compare it: file trees, file
-// bytes, special folders and shell links read back through the shell.
+// What an installation left on disk, as tests compare it: file trees, the
+// payload's bytes, special folders and shell links read back through the
+// shell. A file's own bytes: common/whole_file.h.
 #pragma once
 
 #include <filesystem>
@@ -10,10 +11,8 @@
 // Every path below `directory`, relative to it; empty when it is missing.
 std::set<std::wstring> directory_tree(const std::wstring& directory);
 
-std::vector<char> file_bytes(const std::filesystem::path& path);
-
 // The bytes of the build's payload file for the resource.
-std::vector<char> payload_bytes(const std::wstring& resource);
+std::string payload_bytes(const std::wstring& resource);
 
 // Whether anything, a file or a directory, is at the path.
 bool exists(const std::wstring& path);

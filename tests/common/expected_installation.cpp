@@ -90,10 +90,10 @@ std::set<std::wstring> expected_tree(InstallType kind, bool updated)
     return tree;
 }
 
-std::vector<char> expected_configuration(const std::string& server_prefix, const std::string& database_path,
-                                         bool large_screen)
+std::string expected_configuration(const std::string& server_prefix, const std::string& database_path,
+                                   bool large_screen)
 {
-    std::vector<char> record(4096, 0);
+    std::string record(4096, '\0');
     for (const DefaultInteger& field : default_integers)
         std::memcpy(record.data() + field.offset, &field.value, sizeof field.value); // little-endian, as on disk
     for (const DefaultText& field : default_texts)

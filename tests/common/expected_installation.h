@@ -36,5 +36,5 @@ inline std::wstring temporary_beside(const std::wstring& target)
 // velkaris.cfg as the server and client kinds write it: the application's
 // defaults, the two connection texts (in the ANSI code page) and the screen
 // field of the size the installer saw.
-std::vector<char> expected_configuration(const std::string& server_prefix, const std::string& database_path,
-                                         bool large_screen);
+std::string expected_configuration(const std::string& server_prefix, const std::string& database_path,
+                                   bool large_screen);

@@ -1,6 +1,8 @@
-// The wait notice as a test keeps it: the lines the step showed are written
-// down, and nothing is put on the screen.
+// The wait notice as a test keeps it: nothing is shown, the lines the step
+// would have shown are written down, and so is whether it is still open.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -9,10 +11,11 @@
 
 class RecordingWaitNotice final : public WaitNotice {
 public:
-    void show(HWND, const wchar_t* text) override
+    void show(HWND owner, const wchar_t* text) override
     {
-        lines.emplace_back(text);
+        (void)owner;
         open = true;
+        lines.emplace_back(text);
     }
     void close() override { open = false; }
 

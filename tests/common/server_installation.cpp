@@ -3,6 +3,7 @@
 #include "common/firebird_registry.h"
 #include "common/installation_traces.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 
 void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan)
 {
@@ -13,7 +14,7 @@ void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan)
         text += "server=" + utf8(plan.server) + "\n";
     if (!plan.record.empty())
         text += "record=" + utf8(plan.record) + "\n";
-    write_text(plan_file, text);
+    write_whole_file(plan_file, text);
 }
 
 void clean_server_installation()

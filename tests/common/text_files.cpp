@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <gtest/gtest.h>
+#include <sstream>
 
-#include <fstream>
-#include <iterator>
+#include "common/whole_file.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ std::string ansi(const std::wstring& text) { return narrow(text, CP_ACP); }
 
 std::vector<std::string> lines_of(const std::filesystem::path& path)
 {
-    std::ifstream in{path, std::ios::binary};
+    std::istringstream in(read_whole_file(path));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
@@ -33,22 +32,4 @@ std::vector<std::string> lines_of(const std::filesystem::path& path)
         lines.push_back(line);
     }
     return lines;
-}
-
-std::string bytes_of(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string contents(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << utf8(path.wstring());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_text(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "common/fb_client_names.h"
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
+#include "common/whole_file.h"
 #include "fb_double_session.h"
 
 namespace {
@@ -125,7 +125,7 @@ public:
             return;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         if (laid == Laid::not_a_program) {
-            std::ofstream(std::filesystem::path(path), std::ios::binary) << "MZ";
+            write_whole_file(path, "MZ");
             return;
         }
         const wchar_t* variant = laid == Laid::fitting   ? L"complete"

@@ -8,13 +8,14 @@
 
 #include "build_settings.h"
 #include "common/message_box_recorder.h"
+#include "common/whole_file.h"
 #include "fb_double_session.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes bytes_of(const char* text)
+Bytes read_whole_file(const char* text)
 {
     return Bytes(text, text + std::strlen(text));
 }
@@ -30,7 +31,7 @@ Bytes item(unsigned char tag, const char* text)
 {
     const size_t length = std::strlen(text);
     return Bytes{tag, static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>(length >> 8)} +
-           bytes_of(text);
+           read_whole_file(text);
 }
 
 Bytes recorded_buffer(const DoubleCall& call)
@@ -38,9 +39,9 @@ Bytes recorded_buffer(const DoubleCall& call)
     return Bytes(call.buffer, call.buffer + call.buffer_length);
 }
 
-const Bytes expected_spb = Bytes{2, 2, 28, 6} + bytes_of("SYSDBA") +
+const Bytes expected_spb = Bytes{2, 2, 28, 6} + read_whole_file("SYSDBA") +
                            Bytes{29, static_cast<unsigned char>(std::strlen(VELKARIS_SYSDBA_PASSWORD_TEXT))} +
-                           bytes_of(VELKARIS_SYSDBA_PASSWORD_TEXT);
+                           read_whole_file(VELKARIS_SYSDBA_PASSWORD_TEXT);
 
 // Replies recorded from a real server.
 const Bytes reply_no_user = {0x44, 0x00, 0x00, 0x01};

@@ -13,6 +13,7 @@
 #include "common/expected_installation.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string text_at(const AppConfigRecord& record, size_t offset)
 // Checks every byte outside the two connection texts and the screen field.
 void expect_defaults(const AppConfigRecord& record)
 {
-    const std::vector<char> expected = expected_configuration("", "", false);
+    const std::string expected = expected_configuration("", "", false);
     for (size_t offset = 544; offset < sizeof record.bytes; ++offset) {
         if (offset == 3540 || offset == 3541)
             continue;
@@ -149,7 +150,7 @@ TEST_F(AppConfig, TheConnectionIsReadBackAsTyped)
     const std::wstring scratch = fresh_scratch_directory(L"app-config");
     const std::wstring path = scratch + L"\\velkaris.cfg";
     const auto write = [&](const AppConfigRecord& written) {
-        write_text(path, std::string(reinterpret_cast<const char*>(written.bytes), sizeof written.bytes));
+        write_whole_file(path, std::string(reinterpret_cast<const char*>(written.bytes), sizeof written.bytes));
     };
     run.kind = INSTALL_CLIENT;
     ASSERT_EQ(build_app_config(record, at(L"C:\\RORURID"), L"serwer-łódź:", L"D:\\Kadry i Płace"), 1);
@@ -167,7 +168,7 @@ TEST_F(AppConfig, TheConnectionIsReadBackAsTyped)
     std::memset(broken.bytes + 256, 'd', 288); // no zero before the first integer
     write(broken);
     EXPECT_EQ(read_app_config_connection(path.c_str(), connection), 0);
-    write_text(path, "serwer-kadry:");
+    write_whole_file(path, "serwer-kadry:");
     EXPECT_EQ(read_app_config_connection(path.c_str(), connection), 0);
     EXPECT_EQ(read_app_config_connection((scratch + L"\\brak.cfg").c_str(), connection), 0);
     std::error_code ignored;
@@ -184,21 +185,21 @@ TEST_F(AppConfig, TheFileBeingReplacedIsKeptFirst)
     ASSERT_EQ(build_app_config(record, at(scratch.c_str()), L"", L""), 1);
     const std::string fresh(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes);
 
-    write_text(backup, "starsza kopia");
+    write_whole_file(backup, "starsza kopia");
     EXPECT_EQ(write_app_config(run, L"", L""), 1);
-    EXPECT_EQ(bytes_of(config), fresh);
-    EXPECT_EQ(bytes_of(backup), "starsza kopia") << "nothing to keep: the older copy stays";
+    EXPECT_EQ(read_whole_file(config), fresh);
+    EXPECT_EQ(read_whole_file(backup), "starsza kopia") << "nothing to keep: the older copy stays";
 
-    write_text(config, "ustawienia aplikacji");
+    write_whole_file(config, "ustawienia aplikacji");
     EXPECT_EQ(write_app_config(run, L"", L""), 1);
-    EXPECT_EQ(bytes_of(config), fresh);
-    EXPECT_EQ(bytes_of(backup), "ustawienia aplikacji");
+    EXPECT_EQ(read_whole_file(config), fresh);
+    EXPECT_EQ(read_whole_file(backup), "ustawienia aplikacji");
 
-    write_text(config, "ustawienia aplikacji");
+    write_whole_file(config, "ustawienia aplikacji");
     std::filesystem::remove(backup);
     std::filesystem::create_directory(backup);
     EXPECT_EQ(write_app_config(run, L"", L""), 0);
-    EXPECT_EQ(bytes_of(config), "ustawienia aplikacji") << "not replaced without its copy";
+    EXPECT_EQ(read_whole_file(config), "ustawienia aplikacji") << "not replaced without its copy";
     EXPECT_EQ(directory_tree(scratch), (std::set<std::wstring>{L"velkaris.cfg", L"velkaris.cfg.bak"}))
         << "no temporary file left";
     std::error_code ignored;

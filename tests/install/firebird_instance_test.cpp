@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "common/registry_view.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ const std::wstring cannot_read = L"Nie można odczytać klucza w rejestrze ...";
 void touch(const fs::path& path)
 {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << "MZ";
+    write_whole_file(path, "MZ");
 }
 
 class FirebirdInstance : public testing::Test {
@@ -212,9 +212,9 @@ TEST_F(FirebirdInstance, TheGuardIsStartedByItsFullPathWhenItIsThere)
     // program under emulation takes about a minute to start.
     const fs::path log = instance / L"bin\\started.log";
     const std::string expected = "\"" + guard.string() + "\"\r\n";
-    wait_until([&] { return bytes_of(log) == expected; }, 5 * 60 * 1000);
-    EXPECT_EQ(bytes_of(log), expected) << "started once, with its quoted path alone";
-    EXPECT_EQ(bytes_of(instance / L"bin\\directory.log"), (instance / L"bin").string() + "\r\n")
+    wait_until([&] { return read_whole_file(log) == expected; }, 5 * 60 * 1000);
+    EXPECT_EQ(read_whole_file(log), expected) << "started once, with its quoted path alone";
+    EXPECT_EQ(read_whole_file(instance / L"bin\\directory.log"), (instance / L"bin").string() + "\r\n")
         << "in its own folder, not in the installer's";
     EXPECT_TRUE(recorder.boxes.empty());
 

@@ -19,20 +19,23 @@
 #include <utility>
 #include <vector>
 
+#include "common/case_names.h"
 #include "common/disk_view.h"
 #include "common/expected_installation.h"
 #include "common/expected_texts.h"
 #include "common/installation_scenarios.h"
 #include "common/installation_traces.h"
 #include "common/played.h"
-#include "common/process_driver.h"
 #include "common/registry_view.h"
 #include "common/scenario.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "install/shortcuts.h"
 #include "resources/dialog_ids.h"
 #include "support/scoped.h"
+
+#include "install_process_fixture.h"
 
 namespace {
 
@@ -42,153 +45,61 @@ namespace fs = std::filesystem;
 
 const std::wstring acceptance_missing = L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...";
 
-
-// Screens of two sizes, each a Wine virtual desktop of its own: the work area
-// is at least 1200 x 720 on the large one only. Every scenario runs on one,
-// so that no run depends on the size an earlier desktop left behind.
-const VirtualDesktop large_screen{L"velkaris-install-large", 1280, 800};
-const VirtualDesktop small_screen{L"velkaris-install-small", 1024, 700};
-
-// ---- What a person does ----------------------------------------------------
-
-// A first installation (or an update) answered Yes throughout, up to the
-// dialog's installed state; the Firebird server is declined.
-Scenario installed(const std::wstring& directory, const InstallKind& kind, bool update = false,
-                   const std::wstring& outcome = success_both, bool existing_directory = false)
-{
-    Scenario steps = installation(directory, kind, update, outcome, existing_directory);
-    if (kind.type == INSTALL_SERVER)
-        steps.push_back(owned_box(firebird_question, yes_no, IDNO));
-    return steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)};
-}
-
-// ---- What is read back -----------------------------------------------------
-
-std::wstring desktop_link() { return special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"; }
-std::wstring group_folder() { return special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product; }
-
-// The record's values and subkeys, counted; nothing when there is no record.
-std::pair<DWORD, DWORD> record_size()
-{
-    ScopedKey key;
-    DWORD subkeys = 0, values = 0;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
-        return {0, 0};
-    RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
-                     nullptr, nullptr);
-    return {subkeys, values};
-}
-
-class InstallProcess : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        CoInitialize(nullptr);
-        remove_installation_traces();
-        scratch = fresh_scratch_directory(L"install-process");
-        directory = as_typed(scratch + L"\\Kadry i Płace");
-    }
-    void TearDown() override
-    {
-        remove_installation_traces();
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
-    }
-
-    std::wstring file(const wchar_t* name) const { return directory + L"\\" + name; }
-
-    // The record, the three links and the files of a completed installation
-    // (or update).
-    void expect_installed(InstallType kind, bool updated = false)
-    {
-        EXPECT_EQ(directory_tree(directory), expected_tree(kind, updated));
-        for (const ExpectedFile& expected : expected_files(kind)) {
-            const fs::path path = fs::path(directory) / expected.path;
-            EXPECT_TRUE(file_bytes(path) == payload_bytes(expected.resource)) << path.string();
-        }
-
-        const auto katalog = stored_value(record_key, L"Katalog");
-        ASSERT_TRUE(katalog);
-        EXPECT_EQ(katalog->type, DWORD(REG_SZ));
-        EXPECT_EQ(katalog->bytes.size(), (directory.size() + 1) * sizeof(wchar_t));
-        EXPECT_EQ(value_text(record_key, L"Katalog"), directory);
-        const auto password = stored_value(record_key, L"Password");
-        ASSERT_TRUE(password);
-        EXPECT_EQ(password->type, DWORD(REG_SZ));
-        EXPECT_EQ(password->bytes, (std::vector<BYTE>{0, 0}));
-        EXPECT_EQ(record_size(), (std::pair<DWORD, DWORD>{0, 2})) << "no subkeys, no other values";
-
-        const std::wstring application = file(L"velkaris.exe") + L" | " + directory;
-        EXPECT_EQ(link_view(desktop_link()), application);
-        EXPECT_EQ(link_view(group_folder() + L"\\Zodov a Zaded.lnk"), application);
-        EXPECT_EQ(link_view(group_folder() + L"\\Pomoc.lnk"), file(L"place.chm") + L" | " + directory);
-    }
-
-    // Record and links gone: what every removal leaves that deleted every
-    // listed file, whatever other files stay.
-    void expect_removed_from_system()
-    {
-        EXPECT_FALSE(key_exists(record_key));
-        EXPECT_FALSE(exists(desktop_link()));
-        EXPECT_FALSE(exists(group_folder() + L"\\Zodov a Zaded.lnk"));
-        EXPECT_FALSE(exists(group_folder() + L"\\Pomoc.lnk"));
-    }
-
-    // Record and links as an installation into `directory` left them: what
-    // a removal that left files keeps, so that it can be tried again.
-    void expect_still_recorded()
-    {
-        EXPECT_EQ(value_text(record_key, L"Katalog"), directory);
-        const std::wstring application = file(L"velkaris.exe") + L" | " + directory;
-        EXPECT_EQ(link_view(desktop_link()), application);
-        EXPECT_EQ(link_view(group_folder() + L"\\Zodov a Zaded.lnk"), application);
-        EXPECT_EQ(link_view(group_folder() + L"\\Pomoc.lnk"), file(L"place.chm") + L" | " + directory);
-    }
-
-    std::wstring scratch, directory;
-};
-
 // ---- Installation ----------------------------------------------------------
 
-TEST_F(InstallProcess, AFirstInstallationOfEachKindWritesItsFilesLinksRecordAndConfiguration)
+struct FirstInstallationRow {
+    InstallKind kind;
+    const VirtualDesktop* screen;
+    std::string server_prefix; // velkaris.cfg; empty: none for the kind
+    std::string database_path;
+};
+
+// The rows for the program directory `directory`.
+std::vector<FirstInstallationRow> first_installation_rows(const std::wstring& directory)
 {
-    const struct {
-        InstallKind kind;
-        const VirtualDesktop* screen;
-        std::string server_prefix; // velkaris.cfg; empty: none for the kind
-        std::string database_path;
-    } cases[] = {
+    return {
         {server_kind, &small_screen, "localhost:", "localhost:" + ansi(directory)},
         {client_kind, &large_screen, "serwer-kadry:", "serwer-kadry:D:\\DANE"},
         {{"client, a name ending in a colon", 1, INSTALL_CLIENT, L"SRV:", L"\\\\KADRY\\BAZY"},
          &small_screen, "SRV:", "SRV:\\\\KADRY\\BAZY"},
         {test_kind, &large_screen, "", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind.name);
-        TearDown();
-        SetUp();
-        {
-            DrivenProcess installer(VELKARIS_SETUP_EXE, *c.screen);
-            ASSERT_TRUE(installer.started());
-            expect_played(installer, installed(directory, c.kind) + close_installer());
-        }
-        expect_installed(c.kind.type);
-        if (c.server_prefix.empty()) {
-            EXPECT_FALSE(exists(file(L"velkaris.cfg")));
-            continue;
-        }
-        const std::vector<char> configuration = file_bytes(file(L"velkaris.cfg"));
-        ASSERT_EQ(configuration.size(), 4096u);
-        EXPECT_TRUE(configuration ==
-                    expected_configuration(c.server_prefix, c.database_path, c.screen == &large_screen));
-        const bool large = c.screen == &large_screen;
-        EXPECT_EQ(uint8_t(configuration[3540]), large ? 0x01 : 0xFF);
-        EXPECT_EQ(uint8_t(configuration[3541]), large ? 0x00 : 0xFF);
-        EXPECT_STREQ(configuration.data(), c.server_prefix.c_str());
-        EXPECT_STREQ(configuration.data() + 256, c.database_path.c_str());
-    }
 }
+
+// Each row's name, which no program directory changes.
+std::string first_installation_name(const testing::TestParamInfo<size_t>& info)
+{
+    return case_name(first_installation_rows(L"")[info.param].kind.name);
+}
+
+class FirstInstallation : public InstallProcess, public testing::WithParamInterface<size_t> {};
+
+TEST_P(FirstInstallation, OfEachKindWritesItsFilesLinksRecordAndConfiguration)
+{
+    const FirstInstallationRow c = first_installation_rows(directory)[GetParam()];
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, *c.screen);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer, installed(directory, c.kind) + close_installer());
+    }
+    expect_installed(c.kind.type);
+    if (c.server_prefix.empty()) {
+        EXPECT_FALSE(exists(file(L"velkaris.cfg")));
+        return;
+    }
+    const std::string configuration = read_whole_file(file(L"velkaris.cfg"));
+    ASSERT_EQ(configuration.size(), 4096u);
+    EXPECT_TRUE(configuration ==
+                expected_configuration(c.server_prefix, c.database_path, c.screen == &large_screen));
+    const bool large = c.screen == &large_screen;
+    EXPECT_EQ(uint8_t(configuration[3540]), large ? 0x01 : 0xFF);
+    EXPECT_EQ(uint8_t(configuration[3541]), large ? 0x00 : 0xFF);
+    EXPECT_STREQ(configuration.data(), c.server_prefix.c_str());
+    EXPECT_STREQ(configuration.data() + 256, c.database_path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FirstInstallation, testing::Range(size_t(0), first_installation_rows(L"").size()),
+                         first_installation_name);
 
 TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
 {
@@ -320,22 +231,21 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         expect_played(installer, installed(directory, server_kind) + close_installer());
     }
-    write_text(file(L"firma.fdb"), "dane kadrowe firmy");
-    write_text(file(L"demo.fdb"), "stara");
-    write_text(file(L"_firmy.fdb"), "stara");
+    write_whole_file(file(L"firma.fdb"), "dane kadrowe firmy");
+    write_whole_file(file(L"demo.fdb"), "stara");
+    write_whole_file(file(L"_firmy.fdb"), "stara");
     // What a run ended part-way left; the tree below shows it gone.
     for (const wchar_t* name : {L"velkaris.exe", L"demo.fdb", L"lumora.dll"})
-        write_text(temporary_beside(file(name)), "urwany");
+        write_whole_file(temporary_beside(file(name)), "urwany");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer,
                   Scenario{expect_text(IDC_INSTALL_DIR, directory), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
                            expect_enabled(IDC_UNINSTALL_BUTTON)} +
                       installed(directory, server_kind, true) + close_installer());
-    EXPECT_EQ(file_bytes(file(L"firma.fdb")), (std::vector<char>{'d', 'a', 'n', 'e', ' ', 'k', 'a', 'd', 'r', 'o',
-                                                                 'w', 'e', ' ', 'f', 'i', 'r', 'm', 'y'}));
-    EXPECT_TRUE(file_bytes(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
-    EXPECT_TRUE(file_bytes(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
+    EXPECT_EQ(read_whole_file(file(L"firma.fdb")), "dane kadrowe firmy");
+    EXPECT_TRUE(read_whole_file(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
+    EXPECT_TRUE(read_whole_file(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER, true));
 }
 
@@ -380,7 +290,7 @@ TEST_F(InstallProcess, AnUpdateKeepsEachFilesNarrowedPermissions)
     }
     const std::wstring narrowed_list = L"D:P(A;;FA;;;SY)(A;;FRFX;;;" + user + L")(A;;FRFX;;;WD)";
     const wchar_t* names[] = {L"velkaris.exe", L"velkaris.cfg"};
-    write_text(file(L"velkaris.exe"), "stary program");
+    write_whole_file(file(L"velkaris.exe"), "stary program");
     std::map<std::wstring, std::wstring> narrowed;
     for (const wchar_t* name : names) {
         const std::wstring before = access_list(file(name));
@@ -405,7 +315,7 @@ TEST_F(InstallProcess, AnUpdateKeepsEachFilesNarrowedPermissions)
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, installed(directory, client_kind, true) + close_installer());
-    EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK")) << "written anew";
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK")) << "written anew";
     for (const wchar_t* name : names)
         EXPECT_EQ(access_list(file(name)), narrowed[name]) << utf8(name);
 }
@@ -421,18 +331,18 @@ TEST_F(InstallProcess, AnUpdateKeepsTheSettingsTheApplicationStoredInACopy)
     }
     // Another payer, another rate and another choice, as the application
     // stores them; an older copy stands beside.
-    std::vector<char> stored = file_bytes(file(L"velkaris.cfg"));
+    std::string stored = read_whole_file(file(L"velkaris.cfg"));
     ASSERT_EQ(stored.size(), 4096u);
     for (const auto& [offset, text] : {std::pair<size_t, std::string>{836, "KOWALSKI"}, {1920, "23,00"}})
         std::copy(text.c_str(), text.c_str() + text.size() + 1, stored.begin() + offset);
     stored[596] = 7;
-    write_text(file(L"velkaris.cfg"), std::string(stored.begin(), stored.end()));
-    write_text(file(L"velkaris.cfg.bak"), "starsza kopia");
+    write_whole_file(file(L"velkaris.cfg"), stored);
+    write_whole_file(file(L"velkaris.cfg.bak"), "starsza kopia");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, installed(directory, server_kind, true));
-    EXPECT_TRUE(file_bytes(file(L"velkaris.cfg.bak")) == stored) << "the settings as the application left them";
-    EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) ==
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg.bak")) == stored) << "the settings as the application left them";
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg")) ==
                 expected_configuration("localhost:", "localhost:" + ansi(directory), true));
     expect_installed(INSTALL_SERVER, true);
 
@@ -454,7 +364,7 @@ TEST_F(InstallProcess, AnotherDirectoryTypedOverAnInstallationIsAnInstallationBe
     }
     const std::wstring existing = as_typed(scratch + L"\\INNY"), fresh = as_typed(scratch + L"\\NOWY");
     ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
-    write_text(existing + L"\\notatki.txt", "notatki");
+    write_whole_file(existing + L"\\notatki.txt", "notatki");
     std::wstring forward = directory;
     std::replace(forward.begin(), forward.end(), L'\\', L'/');
     const struct {
@@ -498,9 +408,9 @@ TEST_F(InstallProcess, AnotherDirectoryTypedOverAnInstallationIsAnInstallationBe
 // ---- Runs ended or stopped part-way through a large file -------------------
 
 // A file of the installer variant whose rows have their release lengths.
-std::vector<char> full_payload_bytes(const wchar_t* resource)
+std::string full_payload_bytes(const wchar_t* resource)
 {
-    return file_bytes(fs::path(VELKARIS_FULL_PAYLOAD_FILES) / resource);
+    return read_whole_file(fs::path(VELKARIS_FULL_PAYLOAD_FILES) / resource);
 }
 
 // The installation or update up to the last question answered; the closing
@@ -516,19 +426,19 @@ Scenario until_writing(const std::wstring& directory, const InstallKind& kind, b
 // the next run writes it whole.
 TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeavesNoCutDatabase)
 {
-    const std::vector<char> whole = full_payload_bytes(L"FIRMA");
+    const std::string whole = full_payload_bytes(L"FIRMA");
     {
         DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
         expect_played(installer, until_writing(directory, test_kind, false) +
                                      Scenario{end_when_short(file(L"firma.fdb"), uint32_t(whole.size()))});
     }
     if (exists(file(L"firma.fdb"))) {
-        EXPECT_TRUE(file_bytes(file(L"firma.fdb")) == whole) << "a cut company database";
+        EXPECT_TRUE(read_whole_file(file(L"firma.fdb")) == whole) << "a cut company database";
     }
 
     DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
     expect_played(installer, installed(directory, test_kind, false, success_both, true) + close_installer());
-    EXPECT_TRUE(file_bytes(file(L"firma.fdb")) == whole);
+    EXPECT_TRUE(read_whole_file(file(L"firma.fdb")) == whole);
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_TEST));
 }
 
@@ -536,7 +446,7 @@ TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeaves
 // its later files, "intl" and "udf", are not made yet.
 TEST_F(InstallProcess, AnInstallationEndedBeforeTheSubfoldersFilesLeavesNoSubfolder)
 {
-    const std::vector<char> whole = full_payload_bytes(L"FBCLIENT");
+    const std::string whole = full_payload_bytes(L"FBCLIENT");
     DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
     expect_played(installer, until_writing(directory, test_kind, false) +
                                  Scenario{end_when_short(file(L"fbclient.dll"), uint32_t(whole.size()))});
@@ -548,18 +458,18 @@ TEST_F(InstallProcess, AnInstallationEndedBeforeTheSubfoldersFilesLeavesNoSubfol
 // whole, so the installation is still found and can be removed.
 TEST_F(InstallProcess, AnUpdateEndedWhileTheApplicationIsWrittenLeavesTheOldOneWhole)
 {
-    const std::vector<char> whole = full_payload_bytes(L"EXE_VELK");
+    const std::string whole = full_payload_bytes(L"EXE_VELK");
     {
         DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
         expect_played(installer, installed(directory, client_kind) + close_installer());
     }
-    ASSERT_TRUE(file_bytes(file(L"velkaris.exe")) == whole);
+    ASSERT_TRUE(read_whole_file(file(L"velkaris.exe")) == whole);
     {
         DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
         expect_played(installer, until_writing(directory, client_kind, true) +
                                      Scenario{end_when_short(file(L"velkaris.exe"), uint32_t(whole.size()))});
     }
-    EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == whole) << "the installed application was cut";
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.exe")) == whole) << "the installed application was cut";
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
@@ -580,7 +490,7 @@ TEST_F(InstallProcess, ADamagedRowStopsTheUpdateAndLeavesTheInstalledFile)
     expect_played(installer, until_writing(directory, client_kind, true) +
                                  Scenario{owned_box(L"Błąd podczas dekompresji zasobu: EXE_VELK ...", {IDOK}, IDOK)} +
                                  close_installer());
-    EXPECT_TRUE(file_bytes(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK"));
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK"));
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT));
 }
 
@@ -589,7 +499,7 @@ TEST_F(InstallProcess, ADamagedRowStopsTheUpdateAndLeavesTheInstalledFile)
 // licence, and the installation writes both files whole.
 TEST_F(InstallProcess, BytesAfterAStreamStopNeitherTheLicenceNorTheInstallation)
 {
-    const std::vector<char> licence = payload_bytes(L"LICENCJA");
+    const std::string licence = payload_bytes(L"LICENCJA");
     std::wstring shown(licence.size(), L'\0'); // code page 1250: a character a byte
     shown.resize(size_t(MultiByteToWideChar(1250, 0, licence.data(), int(licence.size()), shown.data(),
                                             int(shown.size()))));
@@ -606,17 +516,18 @@ TEST_F(InstallProcess, BytesAfterAStreamStopNeitherTheLicenceNorTheInstallation)
 // dialog just as it opens: it shows the kind and the server it found, and
 // the update keeps them, byte for byte in code page 1250, adds no file of
 // another kind, and the removal takes it all.
-TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
+struct PolishDirectoryRow {
+    InstallKind kind;
+    std::wstring shown_name; // what the update shows of a client's server name
+    std::string server_prefix; // empty: no velkaris.cfg
+    std::string database_path;
+    std::vector<int> database_answers;
+};
+
+// The rows for the program directory `program`, in the ANSI code page.
+std::vector<PolishDirectoryRow> polish_directory_rows(const std::string& program)
 {
-    // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
-    const std::string program = ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE";
-    const struct {
-        InstallKind kind;
-        std::wstring shown_name; // what the update shows of a client's server name
-        std::string server_prefix; // empty: no velkaris.cfg
-        std::string database_path;
-        std::vector<int> database_answers;
-    } cases[] = {
+    return {
         {server_kind, L"", "localhost:", "localhost:" + program, {IDYES, IDYES}},
         {{"client, Polish server and directory", 1, INSTALL_CLIENT, L"serwer-łódź", L"D:\\Kadry i Płace"},
          L"serwer-łódź", "serwer-\xB3\xF3" "d\x9F:", "serwer-\xB3\xF3" "d\x9F:D:\\Kadry i P\xB3" "ace", {}},
@@ -630,118 +541,139 @@ TEST_F(InstallProcess, EachKindInAPolishDirectoryIsUpdatedAsItWasAndRemoved)
          "localhost:D:\\Dane", {}},
         {test_kind, L"", "", "", {IDYES, IDYES}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind.name);
-        TearDown();
-        SetUp();
-        const auto expect_kind_written = [&](bool updated) {
-            expect_installed(c.kind.type, updated);
-            if (c.server_prefix.empty()) {
-                EXPECT_FALSE(exists(file(L"velkaris.cfg")));
-                return;
-            }
-            const std::vector<char> written = expected_configuration(c.server_prefix, c.database_path, true);
-            EXPECT_TRUE(file_bytes(file(L"velkaris.cfg")) == written);
-            if (updated) {
-                EXPECT_TRUE(file_bytes(file(L"velkaris.cfg.bak")) == written) << "the file the update replaced";
-            }
-        };
-        {
-            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-            ASSERT_TRUE(installer.started());
-            expect_played(installer, installed(directory, c.kind) + close_installer());
-        }
-        expect_kind_written(false);
+}
 
+class EachKindInAPolishDirectory : public InstallProcess, public testing::WithParamInterface<size_t> {};
+
+TEST_P(EachKindInAPolishDirectory, IsUpdatedAsItWasAndRemoved)
+{
+    // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
+    const std::string program = ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE";
+    const PolishDirectoryRow c = polish_directory_rows(program)[GetParam()];
+    const auto expect_kind_written = [&](bool updated) {
+        expect_installed(c.kind.type, updated);
+        if (c.server_prefix.empty()) {
+            EXPECT_FALSE(exists(file(L"velkaris.cfg")));
+            return;
+        }
+        const std::string written = expected_configuration(c.server_prefix, c.database_path, true);
+        EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg")) == written);
+        if (updated) {
+            EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg.bak")) == written) << "the file the update replaced";
+        }
+    };
+    {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
-        Scenario update{expect_text(IDC_INSTALL_DIR, directory), expect_row(IDC_INSTALL_TYPE, c.kind.row)};
-        if (c.kind.type == INSTALL_CLIENT)
-            update = update + Scenario{expect_text(IDC_SERVER_NAME, c.shown_name),
-                                       expect_text(IDC_SERVER_DIR, c.kind.server_directory)};
-        update = update + Scenario{tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
-                                   owned_box(update_question, yes_no, IDYES)};
-        if (c.kind.type == INSTALL_TEST)
-            update.push_back(owned_box(test_question, yes_no, IDYES));
-        update = update + Scenario{owned_box(existing_directory_question, yes_no, IDYES),
-                                   owned_box(success_both, {IDOK}, IDOK)};
-        if (c.kind.type == INSTALL_SERVER)
-            update.push_back(owned_box(firebird_question, yes_no, IDNO));
-        expect_played(installer, update);
-        expect_kind_written(true);
-
-        expect_played(installer, removal(c.database_answers, removal_done) + close_installer());
-        EXPECT_FALSE(exists(directory));
-        expect_removed_from_system();
+        expect_played(installer, installed(directory, c.kind) + close_installer());
     }
+    expect_kind_written(false);
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    Scenario update{expect_text(IDC_INSTALL_DIR, directory), expect_row(IDC_INSTALL_TYPE, c.kind.row)};
+    if (c.kind.type == INSTALL_CLIENT)
+        update = update + Scenario{expect_text(IDC_SERVER_NAME, c.shown_name),
+                                   expect_text(IDC_SERVER_DIR, c.kind.server_directory)};
+    update = update + Scenario{tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
+                               owned_box(update_question, yes_no, IDYES)};
+    if (c.kind.type == INSTALL_TEST)
+        update.push_back(owned_box(test_question, yes_no, IDYES));
+    update = update + Scenario{owned_box(existing_directory_question, yes_no, IDYES),
+                               owned_box(success_both, {IDOK}, IDOK)};
+    if (c.kind.type == INSTALL_SERVER)
+        update.push_back(owned_box(firebird_question, yes_no, IDNO));
+    expect_played(installer, update);
+    expect_kind_written(true);
+
+    expect_played(installer, removal(c.database_answers, removal_done) + close_installer());
+    EXPECT_FALSE(exists(directory));
+    expect_removed_from_system();
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EachKindInAPolishDirectory,
+                         testing::Range(size_t(0), polish_directory_rows("").size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return case_name(polish_directory_rows("")[info.param].kind.name);
+                         });
 
 // The server kind is told only by a velkaris.cfg that names the program
 // directory itself, as Windows compares names. Where the directory does not
 // tell its kind for certain, the dialog opens with the client row and empty
 // server fields: an update as the dialog opens stops at the first empty
 // field, and no database and no velkaris.cfg of the server kind appear.
-TEST_F(InstallProcess, OnlyAVelkarisCfgNamingTheDirectoryOpensTheServerKind)
+// Writes velkaris.cfg into `d` as the application keeps it.
+void write_record(const std::wstring& d, const std::string& prefix, const std::string& path)
 {
-    const auto write_record = [](const std::wstring& d, const std::string& prefix, const std::string& path) {
-        const std::vector<char> record = expected_configuration(prefix, path, true);
-        write_text(d + L"\\velkaris.cfg", std::string(record.begin(), record.end()));
-    };
-    const struct {
-        const char* why;
-        InstallKind kind;
-        std::function<void(const std::wstring& directory)> change;
-        int row; // preselected; the client row with empty server fields when it cannot be told
-    } rows[] = {
+    const std::string record = expected_configuration(prefix, path, true);
+    write_whole_file(d + L"\\velkaris.cfg", record);
+}
+
+struct ServerKindRow {
+    const char* why;
+    InstallKind kind;
+    std::function<void(const std::wstring& directory)> change;
+    int row; // preselected; the client row with empty server fields when it cannot be told
+};
+
+std::vector<ServerKindRow> server_kind_rows()
+{
+    return {
         {"the server kind's velkaris.cfg naming the directory in small letters with a backslash", server_kind,
-         [&](const std::wstring& d) {
+         [](const std::wstring& d) {
              std::wstring lower = d + L"\\";
              CharLowerW(lower.data());
              write_record(d, "localhost:", "localhost:" + ansi(lower));
          },
          server_kind.row},
         {"velkaris.cfg saved as a line of text", client_kind,
-         [](const std::wstring& d) { write_text(d + L"\\velkaris.cfg", "serwer-kadry:D:\\DANE"); }, client_kind.row},
+         [](const std::wstring& d) { write_whole_file(d + L"\\velkaris.cfg", "serwer-kadry:D:\\DANE"); },
+         client_kind.row},
         {"velkaris.cfg gone", client_kind, [](const std::wstring& d) { fs::remove(fs::path(d) / L"velkaris.cfg"); },
          client_kind.row},
         {"a server name without its colon", client_kind,
-         [&](const std::wstring& d) { write_record(d, "serwer-kadry", "serwer-kadry:D:\\DANE"); }, client_kind.row},
+         [](const std::wstring& d) { write_record(d, "serwer-kadry", "serwer-kadry:D:\\DANE"); }, client_kind.row},
         {"the server kind's velkaris.cfg gone", server_kind,
          [](const std::wstring& d) { fs::remove(fs::path(d) / L"velkaris.cfg"); }, client_kind.row},
         {"velkaris.cfg beside the test kind's files", test_kind,
-         [&](const std::wstring& d) { write_record(d, "localhost:", "localhost:" + ansi(d)); }, client_kind.row},
+         [](const std::wstring& d) { write_record(d, "localhost:", "localhost:" + ansi(d)); }, client_kind.row},
         {"no velkaris.cfg and a test kind's file missing", test_kind,
          [](const std::wstring& d) { fs::remove(fs::path(d) / L"intl\\fbintl.conf"); }, client_kind.row},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.why);
-        TearDown();
-        SetUp();
-        {
-            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-            ASSERT_TRUE(installer.started());
-            expect_played(installer, installed(directory, row.kind) + close_installer());
-        }
-        row.change(directory);
-        const std::vector<char> config = file_bytes(file(L"velkaris.cfg"));
-        const std::set<std::wstring> tree = directory_tree(directory);
+}
 
+class ServerKindTold : public InstallProcess, public testing::WithParamInterface<ServerKindRow> {};
+
+TEST_P(ServerKindTold, OnlyByAVelkarisCfgNamingTheDirectory)
+{
+    const ServerKindRow& row = GetParam();
+    {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
-        Scenario steps{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_row(IDC_INSTALL_TYPE, row.row)};
-        if (row.row == client_kind.row)
-            steps = steps + Scenario{expect_shown(IDC_SERVER_NAME), expect_text(IDC_SERVER_NAME, L""),
-                                     expect_text(IDC_SERVER_DIR, L""), tick(IDC_LICENCE_ACCEPTED),
-                                     press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
-                                     owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK),
-                                     expect_focus(IDC_SERVER_NAME)};
-        else
-            steps.push_back(expect_hidden(IDC_SERVER_NAME));
-        expect_played(installer, steps + close_installer());
-        EXPECT_EQ(file_bytes(file(L"velkaris.cfg")), config) << "nothing written";
-        EXPECT_EQ(directory_tree(directory), tree);
+        expect_played(installer, installed(directory, row.kind) + close_installer());
     }
+    row.change(directory);
+    const std::string config = read_whole_file(file(L"velkaris.cfg"));
+    const std::set<std::wstring> tree = directory_tree(directory);
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    Scenario steps{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_row(IDC_INSTALL_TYPE, row.row)};
+    if (row.row == client_kind.row)
+        steps = steps + Scenario{expect_shown(IDC_SERVER_NAME), expect_text(IDC_SERVER_NAME, L""),
+                                 expect_text(IDC_SERVER_DIR, L""), tick(IDC_LICENCE_ACCEPTED),
+                                 press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
+                                 owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK),
+                                 expect_focus(IDC_SERVER_NAME)};
+    else
+        steps.push_back(expect_hidden(IDC_SERVER_NAME));
+    expect_played(installer, steps + close_installer());
+    EXPECT_EQ(read_whole_file(file(L"velkaris.cfg")), config) << "nothing written";
+    EXPECT_EQ(directory_tree(directory), tree);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ServerKindTold, testing::ValuesIn(server_kind_rows()),
+                         [](const testing::TestParamInfo<ServerKindRow>& info) { return case_name(info.param.why); });
 
 TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)
 {
@@ -764,102 +696,119 @@ TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigu
 
 // ---- Removal ---------------------------------------------------------------
 
-TEST_F(InstallProcess, RemovalFollowsTheCompanyDatabaseAnswers)
+struct DatabaseAnswersRow {
+    const char* row;
+    InstallKind kind; // the client kind has no firma.fdb
+    std::vector<int> answers;
+    bool held_open; // firma.fdb open in this process: its deletion fails
+    bool database_kept;
+    bool directory_kept;
+    std::wstring final_message;
+};
+
+std::vector<DatabaseAnswersRow> database_answers_rows()
 {
-    const struct {
-        const char* row;
-        InstallKind kind; // the client kind has no firma.fdb
-        std::vector<int> answers;
-        bool held_open; // firma.fdb open in this process: its deletion fails
-        bool database_kept;
-        bool directory_kept;
-        std::wstring final_message;
-    } rows[] = {
+    return {
         {"absent", client_kind, {}, false, false, false, removal_done},
         {"first answer No", server_kind, {IDNO}, false, true, true, removal_done},
         {"second answer No", test_kind, {IDYES, IDNO}, false, true, true, removal_done},
         {"deleted", server_kind, {IDYES, IDYES}, false, false, false, removal_done},
         {"deletion fails", server_kind, {IDYES, IDYES}, true, true, true, files_left(L"firma.fdb")},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.row);
-        TearDown();
-        SetUp();
-        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        ASSERT_TRUE(installer.started());
-        expect_played(installer, installed(directory, row.kind));
-        ScopedFile database;
-        if (row.held_open)
-            database.reset(CreateFileW(file(L"firma.fdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-        EXPECT_EQ(bool(database), row.held_open);
-        // What a run ended part-way left; the tree below shows it gone.
-        for (const wchar_t* name : {L"velkaris.exe", L"firma.fdb", L"velkaris.cfg"})
-            write_text(temporary_beside(file(name)), "urwany");
-        expect_played(installer, removal(row.answers, row.final_message));
-        database.reset();
-        expect_played(installer, close_installer());
-
-        EXPECT_EQ(exists(file(L"firma.fdb")), row.database_kept);
-        EXPECT_EQ(exists(directory), row.directory_kept);
-        const std::set<std::wstring> left = row.database_kept ? std::set<std::wstring>{L"firma.fdb"}
-                                                              : std::set<std::wstring>{};
-        EXPECT_EQ(directory_tree(directory), left);
-        if (row.final_message != removal_done) {
-            expect_still_recorded();
-            continue;
-        }
-        expect_removed_from_system();
-        EXPECT_FALSE(exists(group_folder()));
-    }
 }
+
+class RemovalFollowsTheCompanyDatabase : public InstallProcess,
+                                         public testing::WithParamInterface<DatabaseAnswersRow> {};
+
+TEST_P(RemovalFollowsTheCompanyDatabase, Answers)
+{
+    const DatabaseAnswersRow& row = GetParam();
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, installed(directory, row.kind));
+    ScopedFile database;
+    if (row.held_open)
+        database.reset(CreateFileW(file(L"firma.fdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_EQ(bool(database), row.held_open);
+    // What a run ended part-way left; the tree below shows it gone.
+    for (const wchar_t* name : {L"velkaris.exe", L"firma.fdb", L"velkaris.cfg"})
+        write_whole_file(temporary_beside(file(name)), "urwany");
+    expect_played(installer, removal(row.answers, row.final_message));
+    database.reset();
+    expect_played(installer, close_installer());
+
+    EXPECT_EQ(exists(file(L"firma.fdb")), row.database_kept);
+    EXPECT_EQ(exists(directory), row.directory_kept);
+    const std::set<std::wstring> left = row.database_kept ? std::set<std::wstring>{L"firma.fdb"}
+                                                          : std::set<std::wstring>{};
+    EXPECT_EQ(directory_tree(directory), left);
+    if (row.final_message != removal_done) {
+        expect_still_recorded();
+        return;
+    }
+    expect_removed_from_system();
+    EXPECT_FALSE(exists(group_folder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RemovalFollowsTheCompanyDatabase, testing::ValuesIn(database_answers_rows()),
+                         [](const testing::TestParamInfo<DatabaseAnswersRow>& info) {
+                             return case_name(info.param.row);
+                         });
 
 // Listed files held open stay and are named, in the order of the removal;
 // the rest goes all the same, but the record and the links stay, so that
 // the next start offers the removal again, which takes everything once the
 // files are free.
-TEST_F(InstallProcess, ARemovalThatLeftFilesNamesThemAndCanBeTriedAgain)
+struct HeldFilesRow {
+    const char* held;
+    std::vector<std::wstring> files; // held open without sharing
+    std::wstring names;              // as the message lists them
+};
+
+std::vector<HeldFilesRow> held_files_rows()
 {
-    const struct {
-        const char* held;
-        std::vector<std::wstring> files; // held open without sharing
-        std::wstring names;              // as the message lists them
-    } rows[] = {
+    return {
         {"the application", {L"velkaris.exe"}, L"velkaris.exe"},
         {"a file before the company database and one after it", {L"place.chm", L"lumora.dll"},
          L"lumora.dll\nplace.chm"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.held);
-        TearDown();
-        SetUp();
-        {
-            DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-            ASSERT_TRUE(installer.started());
-            expect_played(installer, installed(directory, server_kind));
-            ScopedFile held[2];
-            for (size_t i = 0; i < row.files.size(); ++i) {
-                held[i].reset(CreateFileW(file(row.files[i].c_str()).c_str(), GENERIC_READ, 0, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-                ASSERT_TRUE(held[i]);
-            }
-            expect_played(installer, removal({IDNO}, files_left(row.names)) + close_installer());
-        }
-        std::set<std::wstring> left(row.files.begin(), row.files.end());
-        left.insert(L"firma.fdb");
-        EXPECT_EQ(directory_tree(directory), left);
-        expect_still_recorded();
+}
 
+class ARemovalThatLeftFiles : public InstallProcess, public testing::WithParamInterface<HeldFilesRow> {};
+
+TEST_P(ARemovalThatLeftFiles, NamesThemAndCanBeTriedAgain)
+{
+    const HeldFilesRow& row = GetParam();
+    {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         ASSERT_TRUE(installer.started());
-        expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory),
-                                          expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
-                                     removal({IDYES, IDYES}, removal_done) + close_installer());
-        EXPECT_FALSE(exists(directory));
-        expect_removed_from_system();
-        EXPECT_FALSE(exists(group_folder()));
+        expect_played(installer, installed(directory, server_kind));
+        ScopedFile held[2];
+        for (size_t i = 0; i < row.files.size(); ++i) {
+            held[i].reset(CreateFileW(file(row.files[i].c_str()).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held[i]);
+        }
+        expect_played(installer, removal({IDNO}, files_left(row.names)) + close_installer());
     }
+    std::set<std::wstring> left(row.files.begin(), row.files.end());
+    left.insert(L"firma.fdb");
+    EXPECT_EQ(directory_tree(directory), left);
+    expect_still_recorded();
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory),
+                                      expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                                 removal({IDYES, IDYES}, removal_done) + close_installer());
+    EXPECT_FALSE(exists(directory));
+    expect_removed_from_system();
+    EXPECT_FALSE(exists(group_folder()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Held, ARemovalThatLeftFiles, testing::ValuesIn(held_files_rows()),
+                         [](const testing::TestParamInfo<HeldFilesRow>& info) { return case_name(info.param.held); });
 
 // A later run removes the recorded installation, whatever the directory field
 // has been edited to meanwhile.
@@ -871,7 +820,7 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
     }
     const std::wstring elsewhere = scratch + L"\\INNY";
     ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
-    write_text(elsewhere + L"\\velkaris.exe", "inny program");
+    write_whole_file(elsewhere + L"\\velkaris.exe", "inny program");
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory), type(IDC_INSTALL_DIR, elsewhere)} +
@@ -886,22 +835,22 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
 // that was only typed into the field, such as a Firebird server's own. A
 // directory other than the recorded one makes the run an installation
 // beside it, with the install question.
-TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
+struct RefusalRow {
+    const char* refusal;
+    Scenario fields;  // what is typed or chosen before the install button
+    Scenario answers; // the boxes after the confirmation, the last refusing the run
+    bool update = false; // the recorded directory stays in the field
+};
+
+// The rows for a decoy directory `decoy` and the installation in `directory`.
+std::vector<RefusalRow> refusal_rows(const std::wstring& decoy, const std::wstring& directory)
 {
-    const std::wstring decoy = as_typed(scratch + L"\\FIREBIRD_2_5");
-    const std::vector<std::wstring> decoy_files = {L"firebird.conf", L"firebird.msg", L"intl\\fbintl.dll",
-                                                   L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
     const std::wstring overlong = L"C:\\" + std::wstring(490, L'D');
     const auto refused = [](std::wstring text) { return owned_box(std::move(text), {IDOK}, IDOK); };
-    const auto leave_installed = [this](int answer) {
+    const auto leave_installed = [&directory](int answer) {
         return owned_box(installed_elsewhere(directory), yes_no, answer);
     };
-    const struct {
-        const char* refusal;
-        Scenario fields;  // what is typed or chosen before the install button
-        Scenario answers; // the boxes after the confirmation, the last refusing the run
-        bool update = false; // the recorded directory stays in the field
-    } rows[] = {
+    return {
         {"an existing directory declined", {type(IDC_INSTALL_DIR, decoy)},
          {leave_installed(IDYES), owned_box(existing_directory_question, yes_no, IDNO)}},
         {"the installation left behind declined", {type(IDC_INSTALL_DIR, decoy)},
@@ -943,42 +892,51 @@ TEST_F(InstallProcess, ARefusedRunLeavesTheInstallationThatRemovalWorksOn)
         {"a directory that cannot be made", {type(IDC_INSTALL_DIR, decoy + L"\\NIE MA\\PROGRAM")},
          {leave_installed(IDYES), refused(L"Nie można utworzyć katalogu: " + decoy + L"\\NIE MA\\PROGRAM ...")}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.refusal);
-        TearDown();
-        SetUp();
-        fs::create_directories(fs::path(decoy) / L"intl");
-        fs::create_directories(fs::path(decoy) / L"udf");
-        for (const std::wstring& name : decoy_files)
-            write_text(decoy + L"\\" + name, "serwer Firebird");
-        const std::set<std::wstring> decoy_tree = directory_tree(decoy);
-
-        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        ASSERT_TRUE(installer.started());
-        expect_played(installer, installed(directory, client_kind) + row.fields +
-                                     Scenario{press(IDC_INSTALL_BUTTON),
-                                              owned_box(row.update ? update_question : install_question, yes_no,
-                                                        IDYES)} +
-                                     row.answers + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
-        expect_installed(INSTALL_CLIENT);
-
-        expect_played(installer, removal({}, removal_done) + close_installer());
-        EXPECT_FALSE(exists(directory)) << "the recorded installation is the one removed";
-        expect_removed_from_system();
-        EXPECT_EQ(directory_tree(decoy), decoy_tree);
-        for (const std::wstring& name : decoy_files)
-            EXPECT_EQ(file_bytes(decoy + L"\\" + name), (std::vector<char>{'s', 'e', 'r', 'w', 'e', 'r', ' ', 'F',
-                                                                             'i', 'r', 'e', 'b', 'i', 'r', 'd'}))
-                << fs::path(name).string();
-    }
 }
+
+class ARefusedRun : public InstallProcess, public testing::WithParamInterface<size_t> {};
+
+TEST_P(ARefusedRun, LeavesTheInstallationThatRemovalWorksOn)
+{
+    const std::wstring decoy = as_typed(scratch + L"\\FIREBIRD_2_5");
+    const std::vector<std::wstring> decoy_files = {L"firebird.conf", L"firebird.msg", L"intl\\fbintl.dll",
+                                                   L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
+    const RefusalRow row = refusal_rows(decoy, directory)[GetParam()];
+    fs::create_directories(fs::path(decoy) / L"intl");
+    fs::create_directories(fs::path(decoy) / L"udf");
+    for (const std::wstring& name : decoy_files)
+        write_whole_file(decoy + L"\\" + name, "serwer Firebird");
+    const std::set<std::wstring> decoy_tree = directory_tree(decoy);
+
+    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+    ASSERT_TRUE(installer.started());
+    expect_played(installer, installed(directory, client_kind) + row.fields +
+                                 Scenario{press(IDC_INSTALL_BUTTON),
+                                          owned_box(row.update ? update_question : install_question, yes_no,
+                                                    IDYES)} +
+                                 row.answers + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
+    expect_installed(INSTALL_CLIENT);
+
+    expect_played(installer, removal({}, removal_done) + close_installer());
+    EXPECT_FALSE(exists(directory)) << "the recorded installation is the one removed";
+    expect_removed_from_system();
+    EXPECT_EQ(directory_tree(decoy), decoy_tree);
+    for (const std::wstring& name : decoy_files)
+        EXPECT_EQ(read_whole_file(decoy + L"\\" + name), "serwer Firebird")
+            << fs::path(name).string();
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ARefusedRun, testing::Range(size_t(0), refusal_rows(L"", L"").size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return case_name(refusal_rows(L"", L"")[info.param].refusal);
+                         });
 
 TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMayFollow)
 {
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
     expect_played(installer, installed(directory, client_kind));
-    write_text(file(L"moje notatki.txt"), "notatki");
+    write_whole_file(file(L"moje notatki.txt"), "notatki");
     const std::wstring foreign_target = scratch + L"\\inny.exe";
     ASSERT_EQ(create_shortcut(foreign_target.c_str(), program_group_name, L"Inny program", CSIDL_COMMON_PROGRAMS), 1);
 
@@ -1024,340 +982,6 @@ TEST_F(InstallProcess, ARecordValueThatIsNotTextIsNoRecord)
                           close_installer());
     }
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
-}
-
-// ---- Files that cannot be written ------------------------------------------
-
-// Cases on drives that the test_drives fixture prepares as root: a read-only
-// place.chm that root cannot write either, and a small tmpfs as drive T:.
-class InstallOnPreparedDrives : public InstallProcess {
-protected:
-    void TearDown() override
-    {
-        InstallProcess::TearDown();
-        // Whatever an installation left there; the fixture's place.chm stays.
-        std::error_code ignored;
-        std::vector<fs::path> left;
-        for (const auto& entry : fs::directory_iterator(VELKARIS_READONLY_PROGRAM, ignored))
-            if (entry.path().filename() != L"place.chm")
-                left.push_back(entry.path());
-        for (const auto& entry : fs::directory_iterator(VELKARIS_TEST_DRIVE L"\\", ignored))
-            left.push_back(entry.path());
-        for (const fs::path& path : left)
-            fs::remove_all(path, ignored);
-    }
-
-    // Every installed file of the kind that is there holds its whole payload,
-    // and the named ones are missing or untouched.
-    void expect_nothing_cut(InstallType kind, const std::set<std::wstring>& unwritten)
-    {
-        for (const ExpectedFile& expected : expected_files(kind)) {
-            if (unwritten.count(expected.path))
-                continue;
-            EXPECT_TRUE(file_bytes(fs::path(directory) / expected.path) == payload_bytes(expected.resource))
-                << fs::path(expected.path).string();
-        }
-    }
-
-    // The drive's size in clusters of its own.
-    uint64_t drive_cluster()
-    {
-        DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
-        EXPECT_TRUE(GetDiskFreeSpaceW(drive.c_str(), &sectors_per_cluster, &bytes_per_sector, &free_clusters,
-                                      &clusters))
-            << "the test_drives fixture gives Wine the drive";
-        return uint64_t(sectors_per_cluster) * bytes_per_sector;
-    }
-
-    // Takes all but `room` bytes of the drive with a file of someone else's.
-    void fill_drive_leaving(uint64_t room)
-    {
-        const uint64_t cluster = drive_cluster();
-        ULARGE_INTEGER available{};
-        ASSERT_TRUE(GetDiskFreeSpaceExW(drive.c_str(), &available, nullptr, nullptr));
-        ASSERT_GE(available.QuadPart, room) << "the drive is too small for the installation";
-        ScopedFile taken(CreateFileW(taken_file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(taken);
-        const std::vector<char> zeros(size_t(cluster), 0);
-        for (uint64_t left = available.QuadPart - room; left > 0; left -= cluster) {
-            DWORD written = 0;
-            ASSERT_TRUE(WriteFile(taken.get(), zeros.data(), DWORD(cluster), &written, nullptr));
-        }
-        taken.reset();
-        ASSERT_TRUE(GetDiskFreeSpaceExW(drive.c_str(), &available, nullptr, nullptr));
-        ASSERT_EQ(available.QuadPart, room);
-    }
-
-    std::wstring taken_file() const { return drive + L"zajete.bin"; }
-
-    const std::wstring drive = VELKARIS_TEST_DRIVE L"\\";
-};
-
-TEST_F(InstallOnPreparedDrives, TargetsThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
-{
-    const std::wstring readonly_program = as_typed(VELKARIS_READONLY_PROGRAM);
-    const struct {
-        const char* target;
-        bool in_scratch; // else the fixture's read-only directory
-        bool update;     // over a first installation
-        std::vector<std::wstring> directories; // made where files should go
-        std::wstring held;                     // a file held open without sharing
-        std::wstring names;                    // as the closing message lists them
-        std::map<std::wstring, std::string> kept; // what the unwritten files still hold
-    } rows[] = {
-        {"held open without sharing, in an update", true, true, {}, L"lumora.dll", L"lumora.dll",
-         {{L"lumora.dll", "stara biblioteka"}}},
-        {"read-only", false, false, {}, L"", L"place.chm", {{L"place.chm", "stara pomoc"}}},
-        {"a directory where a file should be", true, false, {L"licencja.txt", L"velkaris.cfg"}, L"",
-         L"licencja.txt\nvelkaris.cfg", {}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.target);
-        TearDown();
-        SetUp();
-        if (!row.in_scratch)
-            directory = readonly_program;
-        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        ASSERT_TRUE(installer.started());
-        if (row.update)
-            expect_played(installer, installed(directory, client_kind));
-        else
-            fs::create_directories(directory);
-        for (const std::wstring& name : row.directories)
-            fs::create_directories(fs::path(directory) / name);
-        ScopedFile held;
-        if (!row.held.empty()) {
-            write_text(file(row.held.c_str()), row.kept.at(row.held));
-            held.reset(CreateFileW(file(row.held.c_str()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-            ASSERT_TRUE(held);
-        }
-
-        expect_played(installer, installed(directory, client_kind, row.update, unwritten_both(row.names),
-                                              !row.update) +
-                                     close_installer());
-        held.reset();
-        std::set<std::wstring> unwritten = {row.directories.begin(), row.directories.end()};
-        for (const auto& [name, content] : row.kept) {
-            unwritten.insert(name);
-            const std::vector<char> bytes = file_bytes(file(name.c_str()));
-            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content) << "left as it was";
-        }
-        expect_nothing_cut(INSTALL_CLIENT, unwritten);
-        EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT, row.update))
-            << "no probe or partial file left";
-        EXPECT_TRUE(key_exists(record_key)) << "the record is written all the same";
-        EXPECT_TRUE(exists(desktop_link()));
-    }
-}
-
-// The first installation fills the disk part-way through the company
-// database: the cut file goes, the message names it, and the next update,
-// with room again, writes it.
-TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt)
-{
-    directory = drive + L"KADRY";
-    const uint64_t cluster = drive_cluster();
-    const auto on_disk = [cluster](uint64_t bytes) { return (bytes + cluster - 1) / cluster * cluster; };
-
-    // Room for every file before firma.fdb and for half of it: the disk
-    // fills while firma.fdb is written, and once the cut file is gone
-    // velkaris.cfg (one cluster) still fits.
-    uint64_t before_database = 0, database = 0;
-    for (const ExpectedFile& expected : expected_files(INSTALL_SERVER)) {
-        const uint64_t size = payload_bytes(expected.resource).size();
-        if (expected.resource == L"FIRMA")
-            database = size;
-        else if (database == 0)
-            before_database += on_disk(size);
-    }
-    const uint64_t room = before_database + on_disk(database / 2);
-    ASSERT_GE(on_disk(database / 2), 4096u);
-    ASSERT_LT(on_disk(database / 2), database);
-
-    ASSERT_NO_FATAL_FAILURE(fill_drive_leaving(room));
-
-    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    ASSERT_TRUE(installer.started());
-    expect_played(installer, installed(directory, server_kind, false, unwritten_both(L"firma.fdb")));
-    EXPECT_FALSE(exists(file(L"firma.fdb"))) << "no cut company database";
-    std::set<std::wstring> expected = expected_tree(INSTALL_SERVER);
-    expected.erase(L"firma.fdb");
-    EXPECT_EQ(directory_tree(directory), expected);
-    expect_nothing_cut(INSTALL_SERVER, {L"firma.fdb"});
-    EXPECT_EQ(file_bytes(file(L"velkaris.cfg")).size(), 4096u);
-
-    // With room again the update writes the company database in full.
-    ASSERT_TRUE(DeleteFileW(taken_file().c_str()));
-    expect_played(installer, installed(directory, server_kind, true) + close_installer());
-    expect_installed(INSTALL_SERVER, true);
-}
-
-// An update on a full disk: the temporary files cannot be written, so every
-// installed file stays as it was, the closing message names them, and
-// nothing of the attempt is left.
-TEST_F(InstallOnPreparedDrives, AnUpdateOnAFullDiskKeepsTheInstalledFiles)
-{
-    directory = drive + L"KADRY";
-    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    ASSERT_TRUE(installer.started());
-    expect_played(installer, installed(directory, client_kind));
-    write_text(file(L"velkaris.exe"), "zainstalowany program");
-    ASSERT_NO_FATAL_FAILURE(fill_drive_leaving(0));
-
-    expect_played(installer,
-                  installed(directory, client_kind, true,
-                            unwritten_both(L"fbclient.dll\nlumora.dll\nvelkaris.exe\nplace.chm\nlicencja.txt\nvelkaris.cfg")) +
-                      close_installer());
-    const std::vector<char> kept = file_bytes(file(L"velkaris.exe"));
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), "zainstalowany program");
-    expect_nothing_cut(INSTALL_CLIENT, {L"velkaris.exe"});
-    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "no temporary file left";
-}
-
-// Program folders that someone has replaced by a link to a folder of someone
-// else's (tests/install/planted-links.sh lays them down): an installation
-// that would write through one stops before anything is written, naming it,
-// and a removal deletes nothing through one, names what it left there and
-// keeps the record.
-class InstallThroughLinks : public InstallProcess {
-protected:
-    static std::wstring planted(const wchar_t* name) { return std::wstring(VELKARIS_PLANTED_LINKS) + L"\\" + name; }
-    // Someone else's files, which no run may change.
-    static std::map<std::wstring, std::string> foreign_files()
-    {
-        std::map<std::wstring, std::string> files;
-        for (const wchar_t* name : {L"fbintl.dll", L"fbintl.conf", L"kr_udf.dll"})
-            files[name] = bytes_of(planted(L"foreign") + L"\\" + name);
-        return files;
-    }
-};
-
-TEST_F(InstallThroughLinks, AnInstallationThroughALinkStopsBeforeWritingAndNamesTheFolder)
-{
-    const std::map<std::wstring, std::string> foreign = foreign_files();
-    ASSERT_EQ(foreign.at(L"fbintl.dll"), "cudzy plik fbintl.dll") << "the fixture laid the folders down";
-    const struct {
-        const wchar_t* program; // below the fixture's folder
-        const wchar_t* refused; // the folder named, below the typed program directory
-    } rows[] = {
-        {L"intl-linked\\PROGRAM", L"\\intl"},
-        {L"udf-linked\\PROGRAM", L"\\udf"},
-        {L"program-linked", L""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(utf8(row.program));
-        const std::wstring typed = as_typed(planted(row.program));
-        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        expect_played(installer,
-                      Scenario{type(IDC_INSTALL_DIR, typed), select_row(IDC_INSTALL_TYPE, test_kind.row),
-                               tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
-                               owned_box(install_question, yes_no, IDYES), owned_box(test_question, yes_no, IDYES),
-                               owned_box(L"Katalog \"" + typed + row.refused +
-                                             L"\" jest łączem do innego miejsca na dysku ...",
-                                         {IDOK}, IDOK),
-                               expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)} +
-                          close_installer());
-        EXPECT_EQ(foreign_files(), foreign) << "someone else's files are untouched";
-        EXPECT_FALSE(exists(typed + L"\\velkaris.exe")) << "nothing written";
-        EXPECT_FALSE(exists(planted(L"foreign") + L"\\velkaris.exe"));
-        EXPECT_FALSE(key_exists(record_key));
-        EXPECT_FALSE(exists(group_folder())) << "not even the program group";
-    }
-}
-
-// A folder on the way that cannot be held, because a file stands at its name,
-// it is a link that leads nowhere, or a folder above the typed one is a link,
-// is named and nothing is written through it.
-TEST_F(InstallThroughLinks, AFolderThatCannotBeHeldIsNamedAndNothingIsWrittenThroughIt)
-{
-    const std::map<std::wstring, std::string> foreign = foreign_files();
-    ASSERT_EQ(foreign.at(L"kr_udf.dll"), "cudzy plik kr_udf.dll") << "the fixture laid the folders down";
-    enum class Named { cannot_open, cannot_create, link };
-    const struct {
-        const wchar_t* program; // below the fixture's folder
-        bool existing;          // the program directory is there, so the user is asked first
-        const wchar_t* folder;  // the folder named: below the typed one, or null for the one above it
-        Named named;
-    } rows[] = {
-        {L"intl-file\\PROGRAM", false, L"\\intl", Named::cannot_open},
-        {L"udf-file\\PROGRAM", false, L"\\udf", Named::cannot_open},
-        // Wine opens a Unix link that leads nowhere as nothing at all, so the
-        // folder is found missing and then cannot be made at its name.
-        {L"intl-dangling\\PROGRAM", true, L"\\intl", Named::cannot_create},
-        {L"parent-linked\\PROGRAM", false, nullptr, Named::link},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(utf8(row.program));
-        const std::wstring typed = as_typed(planted(row.program));
-        const std::wstring folder = row.folder ? typed + row.folder : typed.substr(0, typed.rfind(L'\\'));
-        std::wstring warning;
-        switch (row.named) {
-        case Named::cannot_open: warning = L"Nie można otworzyć katalogu: " + folder + L" ..."; break;
-        case Named::cannot_create: warning = L"Nie można utworzyć katalogu: " + folder + L" ..."; break;
-        case Named::link: warning = L"Katalog \"" + folder + L"\" jest łączem do innego miejsca na dysku ..."; break;
-        }
-        Scenario steps{type(IDC_INSTALL_DIR, typed), select_row(IDC_INSTALL_TYPE, test_kind.row),
-                       tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
-                       owned_box(install_question, yes_no, IDYES), owned_box(test_question, yes_no, IDYES)};
-        if (row.existing)
-            steps = steps + Scenario{owned_box(existing_directory_question, yes_no, IDYES)};
-        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        expect_played(installer, steps + Scenario{owned_box(warning, {IDOK}, IDOK),
-                                                  expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
-                                                  expect_disabled(IDC_UNINSTALL_BUTTON)} +
-                                     close_installer());
-        EXPECT_EQ(foreign_files(), foreign) << "someone else's files are untouched";
-        EXPECT_FALSE(exists(planted(L"foreign\\PROGRAM"))) << "nothing made in someone else's folder";
-        EXPECT_FALSE(exists(planted(L"foreign\\velkaris.exe")));
-        EXPECT_FALSE(exists(planted(L"nowhere")));
-        EXPECT_FALSE(key_exists(record_key));
-    }
-}
-
-// Someone lies in wait with a file where "intl" belongs and swaps it for a
-// link to their folder the moment the installer's first file appears (the
-// fixture's watcher): the folder was refused before anything was written,
-// and their folder is untouched.
-TEST_F(InstallThroughLinks, AFileSwappedForALinkOnceTheRunWritesGetsNothingThroughIt)
-{
-    const std::map<std::wstring, std::string> foreign = foreign_files();
-    const std::wstring typed = as_typed(planted(L"swap\\PROGRAM"));
-    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    expect_played(installer,
-                  Scenario{type(IDC_INSTALL_DIR, typed), select_row(IDC_INSTALL_TYPE, test_kind.row),
-                           tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
-                           owned_box(install_question, yes_no, IDYES), owned_box(test_question, yes_no, IDYES),
-                           owned_box(L"Nie można otworzyć katalogu: " + typed + L"\\intl ...", {IDOK}, IDOK)} +
-                      close_installer());
-    EXPECT_EQ(foreign_files(), foreign);
-    EXPECT_EQ(directory_tree(typed), (std::set<std::wstring>{L"intl"})) << "nothing written beside it";
-    EXPECT_FALSE(key_exists(record_key));
-}
-
-TEST_F(InstallThroughLinks, ARemovalDeletesNothingThroughALinkAndSaysNotAllWasRemoved)
-{
-    const std::map<std::wstring, std::string> foreign = foreign_files();
-    ASSERT_EQ(foreign.at(L"fbintl.conf"), "cudzy plik fbintl.conf");
-    const std::wstring program = planted(L"removal\\PROGRAM");
-    for (const wchar_t* name : {L"velkaris.exe", L"velkaris.cfg", L"place.chm"})
-        write_text(program + L"\\" + name, "nasz plik");
-    {
-        ScopedKey key;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.out(),
-                                  nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
-                                 DWORD((program.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
-    }
-    DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    expect_played(installer, removal({}, files_left(L"intl\\fbintl.dll\nintl\\fbintl.conf")) + close_installer());
-    EXPECT_EQ(foreign_files(), foreign) << "nothing deleted through the link";
-    for (const wchar_t* name : {L"velkaris.exe", L"velkaris.cfg", L"place.chm"})
-        EXPECT_FALSE(exists(program + L"\\" + name)) << utf8(name) << ": the folder itself is cleaned";
-    EXPECT_EQ(value_text(record_key, L"Katalog"), program) << "kept for another removal once the link is gone";
 }
 
 } // namespace

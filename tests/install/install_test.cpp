@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -26,6 +25,7 @@
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "firebird/fb_client_module.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
@@ -89,80 +89,82 @@ protected:
 
     MessageBoxRecorder recorder;
     RecordingFlowDialog dialog;
-    RecordingWaitNotice notice; // never shown: the Firebird question is answered No
+    RecordingWaitNotice notice; // the Firebird question is answered No, so nothing is shown
     FbClientModule client;
     InstallRequest request;
     std::wstring scratch, directory;
 };
 
-TEST_F(Install, EachKindWritesItsFilesLinksRecordAndConfiguration)
+struct KindRow {
+    const char* name;
+    InstallType type;
+    std::vector<int> answers;
+    bool configuration;
+};
+
+class InstallEachKind : public Install, public testing::WithParamInterface<KindRow> {};
+
+TEST_P(InstallEachKind, WritesItsFilesLinksRecordAndConfiguration)
 {
-    const struct {
-        InstallType type;
-        std::vector<int> answers;
-        std::set<std::wstring> files;
-        bool configuration;
-    } kinds[] = {
-        {INSTALL_SERVER, {IDYES, IDOK, IDNO}, expected_tree(INSTALL_SERVER), true},
-        {INSTALL_CLIENT, {IDYES, IDOK}, expected_tree(INSTALL_CLIENT), true},
-        {INSTALL_TEST, {IDYES, IDYES, IDOK}, expected_tree(INSTALL_TEST), false},
-    };
-    for (const auto& kind : kinds) {
-        SCOPED_TRACE(kind.type);
-        TearDown();
-        SetUp();
-        request.type = kind.type;
-        request.server_name = L"SRV";
-        request.server_directory = L"D:\\Dane";
-        for (int answer : kind.answers)
-            recorder.script({answer});
-        run();
+    const KindRow& kind = GetParam();
+    request.type = kind.type;
+    request.server_name = L"SRV";
+    request.server_directory = L"D:\\Dane";
+    for (int answer : kind.answers)
+        recorder.script({answer});
+    run();
 
-        EXPECT_EQ(dialog.program_directory, directory);
-        EXPECT_EQ(directory_tree(directory), kind.files);
-        // The success message; for the server kind the Firebird server's
-        // question follows it (answered No here).
-        ASSERT_EQ(recorder.boxes.size(), kind.answers.size());
-        EXPECT_EQ(recorder.boxes.front().text, install_question);
-        const size_t success = kind.type == INSTALL_SERVER ? recorder.boxes.size() - 2 : recorder.boxes.size() - 1;
-        EXPECT_EQ(recorder.boxes[success].text, success_both);
-        EXPECT_EQ(recorder.boxes[success].style, UINT(MB_ICONINFORMATION));
-        if (kind.type == INSTALL_SERVER) {
-            EXPECT_EQ(recorder.boxes.back().text, firebird_question);
-        }
-        for (const auto& box : recorder.boxes) {
-            EXPECT_EQ(box.owner, dialog.owner());
-            EXPECT_EQ(box.caption, installer_caption);
-        }
+    EXPECT_EQ(dialog.program_directory, directory);
+    EXPECT_EQ(directory_tree(directory), expected_tree(kind.type));
+    // The success message; for the server kind the Firebird server's
+    // question follows it (answered No here).
+    ASSERT_EQ(recorder.boxes.size(), kind.answers.size());
+    EXPECT_EQ(recorder.boxes.front().text, install_question);
+    const size_t success = kind.type == INSTALL_SERVER ? recorder.boxes.size() - 2 : recorder.boxes.size() - 1;
+    EXPECT_EQ(recorder.boxes[success].text, success_both);
+    EXPECT_EQ(recorder.boxes[success].style, UINT(MB_ICONINFORMATION));
+    if (kind.type == INSTALL_SERVER) {
+        EXPECT_EQ(recorder.boxes.back().text, firebird_question);
+    }
+    for (const auto& box : recorder.boxes) {
+        EXPECT_EQ(box.owner, dialog.owner());
+        EXPECT_EQ(box.caption, installer_caption);
+    }
+    EXPECT_TRUE(notice.lines.empty()) << "no server step, so nothing to wait for";
+    EXPECT_FALSE(notice.open);
 
-        for (const ExpectedFile& expected : expected_files(kind.type))
-            EXPECT_EQ(file_bytes(directory + L"\\" + expected.path), payload_bytes(expected.resource))
-                << fs::path(expected.path).string();
+    for (const ExpectedFile& expected : expected_files(kind.type))
+        EXPECT_EQ(read_whole_file(directory + L"\\" + expected.path), payload_bytes(expected.resource))
+            << fs::path(expected.path).string();
 
-        const std::wstring exe_link = directory + L"\\velkaris.exe | " + directory;
-        EXPECT_EQ(link_view(special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"), exe_link);
-        const std::wstring group = special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product;
-        EXPECT_EQ(link_view(group + L"\\Zodov a Zaded.lnk"), exe_link);
-        EXPECT_EQ(link_view(group + L"\\Pomoc.lnk"), directory + L"\\place.chm | " + directory);
+    const std::wstring exe_link = directory + L"\\velkaris.exe | " + directory;
+    EXPECT_EQ(link_view(special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"), exe_link);
+    const std::wstring group = special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product;
+    EXPECT_EQ(link_view(group + L"\\Zodov a Zaded.lnk"), exe_link);
+    EXPECT_EQ(link_view(group + L"\\Pomoc.lnk"), directory + L"\\place.chm | " + directory);
 
-        const auto katalog = stored_value(record_key, L"Katalog"), password = stored_value(record_key, L"Password");
-        ASSERT_TRUE(katalog && password) << "the installation record";
-        EXPECT_EQ(katalog->bytes.size(), (directory.size() + 1) * sizeof(wchar_t));
-        EXPECT_EQ(password->bytes.size(), 2u);
+    const auto katalog = stored_value(record_key, L"Katalog"), password = stored_value(record_key, L"Password");
+    ASSERT_TRUE(katalog && password) << "the installation record";
+    EXPECT_EQ(katalog->bytes.size(), (directory.size() + 1) * sizeof(wchar_t));
+    EXPECT_EQ(password->bytes.size(), 2u);
 
-        EXPECT_EQ(dialog.installed, true);
-        EXPECT_TRUE(notice.lines.empty());
-        if (kind.configuration) {
-            const std::vector<char> cfg = file_bytes(directory + L"\\velkaris.cfg");
-            ASSERT_EQ(cfg.size(), 4096u);
-            const std::string prefix = kind.type == INSTALL_CLIENT ? "SRV:" : "localhost:";
-            EXPECT_STREQ(cfg.data(), prefix.c_str());
-            EXPECT_EQ(std::string(cfg.data() + 256),
-                      kind.type == INSTALL_CLIENT ? std::string("SRV:D:\\Dane") : "localhost:" + ansi(directory));
-            EXPECT_EQ(uint8_t(cfg[3540]), 0xFF) << "this test's state is not a large screen";
-        }
+    EXPECT_EQ(dialog.installed, true);
+    if (kind.configuration) {
+        const std::string cfg = read_whole_file(directory + L"\\velkaris.cfg");
+        ASSERT_EQ(cfg.size(), 4096u);
+        const std::string prefix = kind.type == INSTALL_CLIENT ? "SRV:" : "localhost:";
+        EXPECT_STREQ(cfg.data(), prefix.c_str());
+        EXPECT_EQ(std::string(cfg.data() + 256),
+                  kind.type == INSTALL_CLIENT ? std::string("SRV:D:\\Dane") : "localhost:" + ansi(directory));
+        EXPECT_EQ(uint8_t(cfg[3540]), 0xFF) << "this test's state is not a large screen";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InstallEachKind,
+                         testing::Values(KindRow{"Server", INSTALL_SERVER, {IDYES, IDOK, IDNO}, true},
+                                         KindRow{"Client", INSTALL_CLIENT, {IDYES, IDOK}, true},
+                                         KindRow{"Test", INSTALL_TEST, {IDYES, IDYES, IDOK}, false}),
+                         [](const testing::TestParamInfo<KindRow>& info) { return std::string(info.param.name); });
 
 TEST_F(Install, RefusalsWriteNothing)
 {
@@ -285,10 +287,10 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
     recorder.script({IDYES, IDOK, IDNO});
     run();
     ASSERT_EQ(dialog.installed, true);
-    const std::vector<char> company = {'m', 'o', 'j', 'e'};
-    std::ofstream(fs::path(directory) / "firma.fdb", std::ios::binary).write(company.data(), company.size());
-    std::ofstream(fs::path(directory) / "demo.fdb", std::ios::binary) << "stale";
-    std::ofstream(fs::path(directory) / "_firmy.fdb", std::ios::binary) << "stale";
+    const std::string company = "moje";
+    write_whole_file(fs::path(directory) / "firma.fdb", company);
+    write_whole_file(fs::path(directory) / "demo.fdb", "stale");
+    write_whole_file(fs::path(directory) / "_firmy.fdb", "stale");
 
     recorder.boxes.clear();
     recorder.script({IDYES, IDYES, IDOK, IDNO});
@@ -297,9 +299,9 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
     ASSERT_EQ(shown.size(), 4u);
     shown.pop_back(); // the Firebird server's question
     EXPECT_EQ(shown, (std::vector<std::wstring>{update_question, existing_directory_question, success_both}));
-    EXPECT_EQ(file_bytes(directory + L"\\firma.fdb"), company);
-    EXPECT_EQ(file_bytes(directory + L"\\demo.fdb"), payload_bytes(L"DEMO"));
-    EXPECT_EQ(file_bytes(directory + L"\\_firmy.fdb"), payload_bytes(L"_FIRMY"));
+    EXPECT_EQ(read_whole_file(directory + L"\\firma.fdb"), company);
+    EXPECT_EQ(read_whole_file(directory + L"\\demo.fdb"), payload_bytes(L"DEMO"));
+    EXPECT_EQ(read_whole_file(directory + L"\\_firmy.fdb"), payload_bytes(L"_FIRMY"));
 }
 
 TEST_F(Install, AResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "common/case_names.h"
 #include "common/played.h"
 #include "common/scenario.h"
 #include "common/scratch_directory.h"
 #include "common/server_installation.h"
 #include "common/server_setup_scenarios.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "resources/dialog_ids.h"
 #include "test_server.h"
 
@@ -54,7 +56,7 @@ protected:
         plan_file = scratch + L"\\setup-plan.txt";
         SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
         plan(true);
-        record_from = bytes_of(bridge_log()).size();
+        record_from = read_whole_file(bridge_log()).size();
     }
     void TearDown() override
     {
@@ -62,7 +64,7 @@ protected:
         clean_server_installation();
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
-        const std::string record = bytes_of(bridge_log());
+        const std::string record = read_whole_file(bridge_log());
         std::cout << "What the test server was asked and answered in this case:\n"
                   << record.substr(std::min(record_from, record.size())) << std::flush;
     }
@@ -91,7 +93,7 @@ protected:
         std::string output;
         EXPECT_EQ(logs_in(user, password, output), accepted) << user << " / " << password << ":\n" << output;
     }
-    std::string programs_started() const { return bytes_of(instance + L"\\bin\\started.log"); }
+    std::string programs_started() const { return read_whole_file(instance + L"\\bin\\started.log"); }
     std::string started(const wchar_t* name) const { return "\"" + utf8(instance) + "\\bin\\" + utf8(name) + "\"\r\n"; }
     Scenario server_installation(const Scenario& firebird_steps) const
     {
@@ -175,56 +177,63 @@ TEST_F(RealServerInstallation, AServerThatNeverComesUpShowsTheSecondLookupsError
 // gets it, with the step's closing message; a server that refuses that
 // password, or has the user already, is left as it was, with nothing more
 // said.
-TEST_F(RealServerInstallation, TheNextRunFinishesAServerWhoseClientWouldNotLoad)
+struct NextRunRow {
+    const char* server;
+    std::string sysdba_on_server;
+    bool administrator_there; // made beforehand with the server's own tools
+    Scenario finish;          // after the already-installed message
+};
+
+std::vector<NextRunRow> next_run_rows()
 {
-    const std::string own_password = "own-" + administrator_password;
-    const struct {
-        const char* server;
-        std::string sysdba_on_server;
-        bool administrator_there; // made beforehand with the server's own tools
-        Scenario finish;          // after the already-installed message
-    } rows[] = {
+    return {
         {"ours, without ADMINISTRATOR", sysdba_password, false, {acknowledge(server_installed)}},
         {"another SYSDBA password", "other-" + sysdba_password, false, {}},
         {"ours, with an ADMINISTRATOR of its own", sysdba_password, true, {}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.server);
-        TearDown();
-        SetUp();
-        ASSERT_EQ(reset_test_server(row.sysdba_on_server, true), "");
-        if (row.administrator_there) {
-            const ProgramOutput added = add_server_user("ADMINISTRATOR", own_password, "Jan", "Maria;Anna", "Kowalski");
-            ASSERT_TRUE(added.reached && added.exit_code == 0) << "gsec -add ADMINISTRATOR:\n" << added.output;
-        }
-        const std::vector<ListedUser> before = users();
-
-        // The setup lays an empty bin\fbclient.dll.
-        SetupPlan setup;
-        setup.instance = instance;
-        setup.server = FB_BRIDGE_SERVER_START;
-        write_setup_plan(plan_file, setup);
-        expect_played(server_installation(
-            {expect_box(L"UWAGA", L"Nie można załadować biblioteki FBCLIENT.DLL", {IDOK}, IDOK, BoxOwner::none),
-             acknowledge(L"Nie można uruchomić klienta serwera Firebird ...")}));
-        ASSERT_EQ(users(), before) << "the first run reached no server";
-
-        ASSERT_TRUE(CopyFileW(FB_BRIDGE_CLIENT, (instance + L"\\bin\\fbclient.dll").c_str(), FALSE));
-        expect_played(Scenario{tick(IDC_LICENCE_ACCEPTED)} + update_application() +
-                      Scenario{acknowledge(server_already_installed)} + row.finish + close_installer());
-
-        if (row.finish.empty()) {
-            EXPECT_EQ(users(), before) << "nothing created, nothing changed";
-        } else {
-            EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}));
-            expect_login("ADMINISTRATOR", administrator_password, true);
-        }
-        if (row.administrator_there) {
-            expect_login("ADMINISTRATOR", own_password, true);
-            expect_login("ADMINISTRATOR", administrator_password, false);
-        }
-        EXPECT_EQ(programs_started(), "") << "an installed server is never started";
-    }
 }
+
+class RealServerNextRun : public RealServerInstallation, public testing::WithParamInterface<NextRunRow> {};
+
+TEST_P(RealServerNextRun, FinishesAServerWhoseClientWouldNotLoad)
+{
+    const std::string own_password = "own-" + administrator_password;
+    const NextRunRow& row = GetParam();
+    ASSERT_EQ(reset_test_server(row.sysdba_on_server, true), "");
+    if (row.administrator_there) {
+        const ProgramOutput added = add_server_user("ADMINISTRATOR", own_password, "Jan", "Maria;Anna", "Kowalski");
+        ASSERT_TRUE(added.reached && added.exit_code == 0) << "gsec -add ADMINISTRATOR:\n" << added.output;
+    }
+    const std::vector<ListedUser> before = users();
+
+    // The setup lays an empty bin\fbclient.dll.
+    SetupPlan setup;
+    setup.instance = instance;
+    setup.server = FB_BRIDGE_SERVER_START;
+    write_setup_plan(plan_file, setup);
+    expect_played(server_installation(
+        {expect_box(L"UWAGA", L"Nie można załadować biblioteki FBCLIENT.DLL", {IDOK}, IDOK, BoxOwner::none),
+         acknowledge(L"Nie można uruchomić klienta serwera Firebird ...")}));
+    ASSERT_EQ(users(), before) << "the first run reached no server";
+
+    ASSERT_TRUE(CopyFileW(FB_BRIDGE_CLIENT, (instance + L"\\bin\\fbclient.dll").c_str(), FALSE));
+    expect_played(Scenario{tick(IDC_LICENCE_ACCEPTED)} + update_application() +
+                  Scenario{acknowledge(server_already_installed)} + row.finish + close_installer());
+
+    if (row.finish.empty()) {
+        EXPECT_EQ(users(), before) << "nothing created, nothing changed";
+    } else {
+        EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}));
+        expect_login("ADMINISTRATOR", administrator_password, true);
+    }
+    if (row.administrator_there) {
+        expect_login("ADMINISTRATOR", own_password, true);
+        expect_login("ADMINISTRATOR", administrator_password, false);
+    }
+    EXPECT_EQ(programs_started(), "") << "an installed server is never started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RealServerNextRun, testing::ValuesIn(next_run_rows()),
+                         [](const testing::TestParamInfo<NextRunRow>& info) { return case_name(info.param.server); });
 
 } // namespace

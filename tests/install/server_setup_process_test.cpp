@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "common/case_names.h"
 #include "common/expected_texts.h"
 #include "common/firebird_registry.h"
 #include "common/hex_bytes.h"
@@ -29,6 +29,7 @@
 #include "common/server_setup_scenarios.h"
 #include "common/text_files.h"
 #include "common/wait_window_view.h"
+#include "common/whole_file.h"
 #include "common/window_capture.h"
 #include "resources/dialog_ids.h"
 #include "support/scoped.h"
@@ -135,17 +136,17 @@ protected:
     {
         write_setup_plan(plan_file, {at, FB_DOUBLE_LIBRARY, L"", guard, udf, setup_record});
     }
-    void script(const std::string& text) const { write_text(script_file, text); }
+    void script(const std::string& text) const { write_whole_file(script_file, text); }
 
     std::vector<std::string> double_lines() const { return lines_of(double_record); }
     std::vector<std::string> setup_runs() const { return lines_of(setup_record); }
     std::string loaded(const std::wstring& from) const { return "loaded " + utf8(from) + "\\bin\\fbclient.dll"; }
-    std::string function_library(const std::wstring& in) const { return bytes_of(in + L"\\udf\\kr_udf.dll"); }
+    std::string function_library(const std::wstring& in) const { return read_whole_file(in + L"\\udf\\kr_udf.dll"); }
     static std::string payload(const wchar_t* resource)
     {
-        return bytes_of(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + resource);
+        return read_whole_file(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + resource);
     }
-    std::string server_starts() const { return bytes_of(instance + L"\\bin\\started.log"); }
+    std::string server_starts() const { return read_whole_file(instance + L"\\bin\\started.log"); }
 
     std::wstring scratch, program, instance, plan_file, script_file, double_record, setup_record;
 };
@@ -155,7 +156,7 @@ TEST_F(ServerSetupProcess, AnInstalledServerIsLeftAlone)
     const fs::path existing = fs::path(scratch) / L"Existing";
     fs::create_directories(existing / L"bin");
     fs::create_directories(existing / L"udf");
-    write_text((existing / L"bin\\fb_inet_server.exe").wstring(), "MZ");
+    write_whole_file((existing / L"bin\\fb_inet_server.exe").wstring(), "MZ");
     ASSERT_TRUE(set_default_instance(existing.wstring() + L"\\", KEY_WOW64_64KEY));
 
     expect_played(install_application(program) + Scenario{acknowledge(server_already_installed)} + close_installer());
@@ -297,7 +298,7 @@ TEST_F(ServerSetupProcess, AServerThatDoesNotAnswerIsStartedThroughItsGuard)
                                    "\\bin\\fbserver.exe\"\r\n")
         << "the guard starts the server program beside it";
     const std::string bin = utf8(instance) + "\\bin\r\n";
-    EXPECT_EQ(bytes_of(instance + L"\\bin\\directory.log"), bin + bin)
+    EXPECT_EQ(read_whole_file(instance + L"\\bin\\directory.log"), bin + bin)
         << "the guard starts in its own folder, not in the installer's, and the server where the guard stands";
 }
 
@@ -358,56 +359,63 @@ TEST_F(ServerSetupProcess, ASecondInstallationAfterAFailedCreationReusesTheLoade
 // A function library that cannot be written is not mentioned at that point
 // and the step goes on to the server, but its closing message names the file
 // rather than claiming success.
-TEST_F(ServerSetupProcess, AFunctionLibraryThatCannotBeWrittenIsNamedInTheClosingMessage)
+struct FunctionLibraryRow {
+    const char* why;
+    bool udf;             // the setup program makes the udf directory
+    bool directory_there; // a directory stands where the library should go
+};
+
+class UnwritableFunctionLibrary : public ServerSetupProcess, public testing::WithParamInterface<FunctionLibraryRow> {};
+
+TEST_P(UnwritableFunctionLibrary, IsNamedInTheClosingMessage)
 {
-    const struct {
-        const char* why;
-        bool udf;             // the setup program makes the udf directory
-        bool directory_there; // a directory stands where the library should go
-    } rows[] = {
-        {"no udf directory", false, false},
-        {"a directory in its place", true, true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.why);
-        TearDown();
-        SetUp();
-        plan(instance, true, row.udf);
-        if (row.directory_there)
-            fs::create_directories(fs::path(instance) / L"udf\\kr_udf.dll"); // the setup program keeps it
-        expect_played(install_application(program) +
-                      Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
-                               acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\n"
-                                           L"Nie można zapisać pliku:\n" +
-                                           instance + L"\\udf\\kr_udf.dll")} +
-                      close_installer());
-        EXPECT_EQ(fs::exists(fs::path(instance) / L"udf"), row.udf);
-        EXPECT_EQ(fs::is_directory(fs::path(instance) / L"udf\\kr_udf.dll"), row.directory_there);
-        EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server and created ADMINISTRATOR";
-    }
+    const FunctionLibraryRow& row = GetParam();
+    plan(instance, true, row.udf);
+    if (row.directory_there)
+        fs::create_directories(fs::path(instance) / L"udf\\kr_udf.dll"); // the setup program keeps it
+    expect_played(install_application(program) +
+                  Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
+                           acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\n"
+                                       L"Nie można zapisać pliku:\n" +
+                                       instance + L"\\udf\\kr_udf.dll")} +
+                  close_installer());
+    EXPECT_EQ(fs::exists(fs::path(instance) / L"udf"), row.udf);
+    EXPECT_EQ(fs::is_directory(fs::path(instance) / L"udf\\kr_udf.dll"), row.directory_there);
+    EXPECT_EQ(double_lines().size(), 9u) << "the step went on to the server and created ADMINISTRATOR";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnwritableFunctionLibrary,
+                         testing::Values(FunctionLibraryRow{"no udf directory", false, false},
+                                         FunctionLibraryRow{"a directory in its place", true, true}),
+                         [](const testing::TestParamInfo<FunctionLibraryRow>& info) {
+                             return case_name(info.param.why);
+                         });
 
 // "DefaultInstance" is a path only as text: a value of another type that
 // holds the bytes of a server's directory names no server, so the server
 // is installed; expandable text is expanded and names the server there.
-TEST_F(ServerSetupProcess, AnInstanceValueThatIsNotTextNamesNoServer)
+class InstanceValueNotText : public ServerSetupProcess, public testing::WithParamInterface<size_t> {};
+
+TEST_P(InstanceValueNotText, NamesNoServer)
 {
     const fs::path existing = fs::path(scratch) / L"Existing";
-    for (const OddValue& odd : odd_values(existing.wstring(), L"%VELKARIS_SCRATCH%\\Existing")) {
-        SCOPED_TRACE(odd.type_name);
-        const bool installed = odd.type == REG_EXPAND_SZ;
-        TearDown();
-        SetUp();
-        fs::create_directories(existing / L"bin");
-        write_text((existing / L"bin\\fbserver.exe").wstring(), "MZ");
-        SetEnvironmentVariableW(L"VELKARIS_SCRATCH", scratch.c_str());
-        ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
-        expect_played(install_application(program) +
-                      Scenario{installed ? acknowledge(server_already_installed) : ask_firebird(IDNO)} +
-                      close_installer());
-    }
+    const OddValue odd = odd_values(existing.wstring(), L"%VELKARIS_SCRATCH%\\Existing")[GetParam()];
+    const bool installed = odd.type == REG_EXPAND_SZ;
+    fs::create_directories(existing / L"bin");
+    write_whole_file((existing / L"bin\\fbserver.exe").wstring(), "MZ");
+    SetEnvironmentVariableW(L"VELKARIS_SCRATCH", scratch.c_str());
+    ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
+    expect_played(install_application(program) +
+                  Scenario{installed ? acknowledge(server_already_installed) : ask_firebird(IDNO)} +
+                  close_installer());
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
 }
+
+// The value types' names, which no path changes.
+INSTANTIATE_TEST_SUITE_P(Types, InstanceValueNotText, testing::Range(size_t(0), odd_values(L"C:", L"").size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return std::string(odd_values(L"C:", L"")[info.param].type_name);
+                         });
 
 // Polish users' folders: the installer started from a download folder in a
 // profile with Polish letters, whose %TEMP% holds the setup program's own
@@ -444,7 +452,7 @@ TEST_F(ServerSetupProcess, PolishLettersInEveryFolderOfAServerInstallation)
                                   std::vector<std::string>{"released"});
     EXPECT_TRUE(fs::is_empty(temp)) << "the setup program's folder is deleted";
 
-    const std::string configuration = bytes_of(program + L"\\velkaris.cfg");
+    const std::string configuration = read_whole_file(program + L"\\velkaris.cfg");
     ASSERT_EQ(configuration.size(), 4096u);
     EXPECT_STREQ(configuration.c_str(), "localhost:");
     // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
@@ -487,7 +495,7 @@ protected:
         fs::create_directories(temp);
         fs::create_directories(foreign);
         for (const wchar_t* name : {L"firebird.exe", L"cudzy.txt"})
-            write_text(foreign + L"\\" + name, "cudzy plik");
+            write_whole_file(foreign + L"\\" + name, "cudzy plik");
     }
     void TearDown() override
     {
@@ -530,7 +538,7 @@ protected:
     void expect_foreign_files_whole() const
     {
         for (const wchar_t* name : {L"firebird.exe", L"cudzy.txt"})
-            EXPECT_EQ(bytes_of(foreign + L"\\" + name), "cudzy plik") << utf8(name);
+            EXPECT_EQ(read_whole_file(foreign + L"\\" + name), "cudzy plik") << utf8(name);
     }
     // The folders named like the setup program's in `temp`.
     std::vector<fs::path> setup_folders() const
@@ -590,7 +598,7 @@ TEST_F(SetupFolder, FoldersLeftByEarlierRunsGoAndALinkNamedLikeOneIsNotFollowed)
     const std::wstring left = temp + L"\\velkaris-firebird-7-8-9-0";
     fs::create_directories(left);
     for (const wchar_t* name : {L"firebird.exe", L"firebird.exe.tmp"})
-        write_text(left + L"\\" + name, "MZ");
+        write_whole_file(left + L"\\" + name, "MZ");
     const std::wstring link = temp + L"\\velkaris-firebird-1-2-3-0";
     ASSERT_TRUE(host_shell("ln -s " + host_quoted(foreign) + " " + host_quoted(link)));
 
@@ -775,7 +783,7 @@ TEST_F(ServerSetupProcess, LibrariesPlantedBesideTheInstallerAreNeverLoaded)
     }
     EXPECT_EQ(setup_runs().size(), 1u) << "the whole server installation ran";
     EXPECT_FALSE(fs::exists(fs::path(program) / L"velkaris.exe")) << "and the removal";
-    EXPECT_EQ(bytes_of(marks), "") << "loaded from beside the installer";
+    EXPECT_EQ(read_whole_file(marks), "") << "loaded from beside the installer";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/case_names.h"
 #include "common/disk_view.h"
 #include "common/expected_installation.h"
 #include "common/expected_texts.h"
@@ -18,6 +19,7 @@
 #include "common/recording_flow_dialog.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
+#include "common/whole_file.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
 #include "support/scoped.h"
@@ -44,10 +46,7 @@ const std::vector<std::wstring> run_time_files = {L"lux_enter.lck", L"v_enter.lc
 
 void make_file(const std::wstring& path)
 {
-    ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file) << testing::PrintToString(path);
-    DWORD written = 0;
-    WriteFile(file.get(), "x", 1, &written, nullptr);
+    ASSERT_TRUE(write_whole_file(path, "x")) << testing::PrintToString(path);
 }
 
 class Uninstall : public testing::Test {
@@ -152,39 +151,40 @@ TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
     EXPECT_EQ(program_group_exists(), 0);
 }
 
-TEST_F(Uninstall, TheCompanyDatabaseTable)
+struct DatabaseRow {
+    const char* row;
+    bool present;
+    std::vector<int> answers; // after the removal question
+    bool kept;
+    bool directory_removed;
+};
+
+class UninstallCompanyDatabase : public Uninstall, public testing::WithParamInterface<DatabaseRow> {};
+
+TEST_P(UninstallCompanyDatabase, FollowsTheAnswers)
 {
-    const struct {
-        const char* row;
-        bool present;
-        std::vector<int> answers; // after the removal question
-        bool kept;
-        bool directory_removed;
-    } rows[] = {
-        {"absent", false, {}, false, true},
-        {"first No", true, {IDNO}, true, false},
-        {"second No", true, {IDYES, IDNO}, true, false},
-        {"deleted", true, {IDYES, IDYES}, false, true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.row);
-        TearDown();
-        SetUp();
-        install_files({L"velkaris.exe"});
-        if (row.present)
-            make_file(directory + L"\\firma.fdb");
-        recorder.boxes.clear();
-        recorder.script({IDYES});
-        for (int answer : row.answers)
-            recorder.script({answer});
-        remove();
-        EXPECT_EQ(recorder.boxes.size(), row.answers.size() + 2);
-        EXPECT_EQ(recorder.boxes.back().text, removal_done);
-        EXPECT_EQ(exists(directory + L"\\firma.fdb"), row.kept);
-        EXPECT_EQ(exists(directory), !row.directory_removed);
-        expect_not_installed_state();
-    }
+    const DatabaseRow& row = GetParam();
+    install_files({L"velkaris.exe"});
+    if (row.present)
+        make_file(directory + L"\\firma.fdb");
+    recorder.boxes.clear();
+    recorder.script({IDYES});
+    for (int answer : row.answers)
+        recorder.script({answer});
+    remove();
+    EXPECT_EQ(recorder.boxes.size(), row.answers.size() + 2);
+    EXPECT_EQ(recorder.boxes.back().text, removal_done);
+    EXPECT_EQ(exists(directory + L"\\firma.fdb"), row.kept);
+    EXPECT_EQ(exists(directory), !row.directory_removed);
+    expect_not_installed_state();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, UninstallCompanyDatabase,
+                         testing::Values(DatabaseRow{"absent", false, {}, false, true},
+                                         DatabaseRow{"first No", true, {IDNO}, true, false},
+                                         DatabaseRow{"second No", true, {IDYES, IDNO}, true, false},
+                                         DatabaseRow{"deleted", true, {IDYES, IDYES}, false, true}),
+                         [](const testing::TestParamInfo<DatabaseRow>& info) { return case_name(info.param.row); });
 
 // Files that stay are named at the end; the record, the links and the
 // installed state stay with them.
@@ -204,12 +204,12 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreNamedAtTheEndAndKeepTheInstallation
     EXPECT_TRUE(exists(directory + L"\\firma.fdb"));
     EXPECT_FALSE(exists(directory + L"\\velkaris.exe"));
     expect_still_installed_state();
+}
 
-    // A listed file held open, the database kept: the failure is still told.
-    TearDown();
-    SetUp();
+// A listed file held open, the database kept: the failure is still told.
+TEST_F(Uninstall, AListedFileThatCannotBeDeletedIsNamedAtTheEndAndKeepsTheInstallation)
+{
     install_files(server_files);
-    recorder.boxes.clear();
     {
         ScopedFile held(CreateFileW((directory + L"\\lumora.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -9,6 +9,7 @@
 #include "common/message_box_recorder.h"
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "payload_test_support.h"
 #include "sample_payload.h"
 #include "support/message_box.h"
@@ -36,7 +37,7 @@ TEST_F(ExtractPayload, WritesIntoTheProgramDirectoryAndCreatesAMissingSubdirecto
     EXPECT_EQ(directory_listing(directory), L"firebird.conf firebird.msg ib_util.dll intl");
     EXPECT_EQ(directory_listing(directory + L"\\intl"), L"fbintl.conf fbintl.dll");
     for (const wchar_t* file : {L"\\firebird.conf", L"\\firebird.msg", L"\\ib_util.dll", L"\\intl\\fbintl.dll"})
-        EXPECT_EQ(contents(directory + file), std::string(sample_payload)) << file;
+        EXPECT_EQ(read_existing_file(directory + file), std::string(sample_payload)) << file;
     EXPECT_TRUE(recorder_.boxes.empty());
 }
 
@@ -52,16 +53,16 @@ TEST_F(ExtractPayload, TheTargetIsTakenAsGivenNeverTheCurrentDirectory)
     SetCurrentDirectoryW(previous);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(directory_listing(directory), L"firebird.exe");
-    EXPECT_EQ(contents(directory + L"\\firebird.exe"), std::string(sample_payload));
+    EXPECT_EQ(read_existing_file(directory + L"\\firebird.exe"), std::string(sample_payload));
     EXPECT_EQ(directory_listing(current), L"");
 }
 
 TEST_F(ExtractPayload, ASubdirectoryNameTakenByAFileMakesAnUnreportedFailedWrite)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_taken");
-    write_file(directory + L"\\udf", "not a directory");
+    EXPECT_TRUE(write_whole_file(directory + L"\\udf", "not a directory"));
     EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"udf", L"kr_udf.dll"}, 0), extract_not_written);
-    EXPECT_EQ(contents(directory + L"\\udf"), "not a directory");
+    EXPECT_EQ(read_existing_file(directory + L"\\udf"), "not a directory");
     EXPECT_TRUE(recorder_.boxes.empty());
 }
 
@@ -102,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExtractPayload, ADamagedResourceLeavesTheOldFileAsItWasAndNoTemporaryFile)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_damaged_keeps");
-    write_file(directory + L"\\velkaris.exe", "the installed program");
+    EXPECT_TRUE(write_whole_file(directory + L"\\velkaris.exe", "the installed program"));
     for (const wchar_t* resource : {L"DAMAGED", L"CUT_OFF", L"LENGTH_PLUS_ONE"}) {
         EXPECT_EQ(extract_payload(owner(), resource, PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), 0) << resource;
-        EXPECT_EQ(contents(directory + L"\\velkaris.exe"), "the installed program") << resource;
+        EXPECT_EQ(read_existing_file(directory + L"\\velkaris.exe"), "the installed program") << resource;
         EXPECT_EQ(directory_listing(directory), L"velkaris.exe") << resource;
     }
     EXPECT_EQ(recorder_.boxes.size(), 3u);
@@ -115,22 +116,22 @@ TEST_F(ExtractPayload, ATemporaryFileLeftByAnEndedRunIsReplacedAndGone)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_leftover");
     const std::wstring target = directory + L"\\velkaris.exe";
-    write_file(temporary_beside(target), "cut short by a power cut");
-    write_file(directory + L"\\velkaris.exe.tmp", "the user's own file");
+    EXPECT_TRUE(write_whole_file(temporary_beside(target), "cut short by a power cut"));
+    EXPECT_TRUE(write_whole_file(directory + L"\\velkaris.exe.tmp", "the user's own file"));
     EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), extract_written);
-    EXPECT_EQ(contents(target), std::string(sample_payload));
-    EXPECT_EQ(contents(directory + L"\\velkaris.exe.tmp"), "the user's own file");
+    EXPECT_EQ(read_existing_file(target), std::string(sample_payload));
+    EXPECT_EQ(read_existing_file(directory + L"\\velkaris.exe.tmp"), "the user's own file");
     EXPECT_EQ(directory_listing(directory), L"velkaris.exe velkaris.exe.tmp");
 }
 
 TEST_F(ExtractPayload, KeepExistingWritesWhereNoFileStandsAndKeepsOneThatDoes)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_keep");
-    write_file(directory + L"\\firma.fdb", "the company's data");
+    EXPECT_TRUE(write_whole_file(directory + L"\\firma.fdb", "the company's data"));
     EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firma.fdb"}, extract_keep_existing), extract_written);
     EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"demo.fdb"}, extract_keep_existing), extract_written);
-    EXPECT_EQ(contents(directory + L"\\firma.fdb"), "the company's data");
-    EXPECT_EQ(contents(directory + L"\\demo.fdb"), std::string(sample_payload));
+    EXPECT_EQ(read_existing_file(directory + L"\\firma.fdb"), "the company's data");
+    EXPECT_EQ(read_existing_file(directory + L"\\demo.fdb"), std::string(sample_payload));
     EXPECT_EQ(directory_listing(directory), L"demo.fdb firma.fdb");
     EXPECT_TRUE(recorder_.boxes.empty());
 }

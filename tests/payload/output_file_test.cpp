@@ -8,6 +8,7 @@
 
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "payload_test_support.h"
 #include "support/scoped.h"
 
@@ -38,7 +39,7 @@ TEST(WriteArrayToFile, ReplacesAnExistingFileRatherThanAppending)
     ASSERT_EQ(write_array_to_file(array, path.c_str()), 1);
     fill(array, "second");
     ASSERT_EQ(write_array_to_file(array, path.c_str()), 1);
-    EXPECT_EQ(contents(path), "second");
+    EXPECT_EQ(read_existing_file(path), "second");
     EXPECT_EQ(directory_listing(directory), L"demo.fdb");
 }
 
@@ -46,12 +47,12 @@ TEST(WriteArrayToFile, AnEmptyArrayCreatesOrReplacesTheFile)
 {
     const std::wstring directory = fresh_scratch_directory(L"write_empty");
     const std::wstring created = directory + L"\\new.txt", existing = directory + L"\\old.txt";
-    write_file(existing, "old contents");
+    EXPECT_TRUE(write_whole_file(existing, "old contents"));
     MyArray empty;
     EXPECT_EQ(write_array_to_file(empty, created.c_str()), 1);
     EXPECT_EQ(write_array_to_file(empty, existing.c_str()), 1);
-    EXPECT_EQ(contents(created), "");
-    EXPECT_EQ(contents(existing), "");
+    EXPECT_EQ(read_existing_file(created), "");
+    EXPECT_EQ(read_existing_file(existing), "");
 }
 
 TEST(WriteArrayToFile, GivesUpOnAMissingDirectoryOrADirectoryAsTarget)
@@ -72,7 +73,7 @@ TEST(WriteArrayToFile, ALockedTargetIsTriedFiveTimesThenLeftAsItWas)
 {
     const std::wstring directory = fresh_scratch_directory(L"write_locked");
     const std::wstring path = directory + L"\\firma.fdb";
-    write_file(path, "the company's data");
+    EXPECT_TRUE(write_whole_file(path, "the company's data"));
     ScopedFile held = lock(path);
     ASSERT_TRUE(held);
     MyArray array;
@@ -83,7 +84,7 @@ TEST(WriteArrayToFile, ALockedTargetIsTriedFiveTimesThenLeftAsItWas)
     // Five attempts, each followed by its pause.
     EXPECT_GE(GetTickCount64() - start, five_pauses_ms);
     held.reset();
-    EXPECT_EQ(contents(path), "the company's data");
+    EXPECT_EQ(read_existing_file(path), "the company's data");
     EXPECT_EQ(directory_listing(directory), L"firma.fdb"); // no temporary file left behind
 }
 
@@ -91,7 +92,7 @@ TEST(WriteArrayToFile, AReadOnlyTargetIsNotWritten)
 {
     const std::wstring directory = fresh_scratch_directory(L"write_read_only");
     const std::wstring path = directory + L"\\place.chm";
-    write_file(path, "help");
+    EXPECT_TRUE(write_whole_file(path, "help"));
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
     if (ScopedFile(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr))) {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -102,7 +103,7 @@ TEST(WriteArrayToFile, AReadOnlyTargetIsNotWritten)
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(write_array_to_file(array, path.c_str()), 0);
     EXPECT_GE(GetTickCount64() - start, five_pauses_ms); // an existing file: retried
-    EXPECT_EQ(contents(path), "help");
+    EXPECT_EQ(read_existing_file(path), "help");
     EXPECT_EQ(directory_listing(directory), L"place.chm");
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

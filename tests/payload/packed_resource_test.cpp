@@ -6,13 +6,14 @@
 #include <string>
 
 #include "common/message_box_recorder.h"
+#include "common/whole_file.h"
 #include "payload_test_support.h"
 #include "sample_payload.h"
 #include "support/module_instance.h"
 
 namespace {
 
-std::string bytes_of(const MyArray& array) { return std::string(array.as<const char>(), array.byte_size); }
+std::string read_whole_file(const MyArray& array) { return std::string(array.as<const char>(), array.byte_size); }
 
 void fill_with_old_data(MyArray& array)
 {
@@ -40,7 +41,7 @@ TEST(PackedResource, FindGivesTheResourceBytesWhereTheModuleHoldsThem)
     fill_with_old_data(unpacked);
     ASSERT_EQ(unpack_resource(unpacked, view), 1);
     EXPECT_EQ(unpacked.element_size, 1u);
-    EXPECT_EQ(bytes_of(unpacked), std::string(sample_payload));
+    EXPECT_EQ(read_whole_file(unpacked), std::string(sample_payload));
 }
 
 TEST(PackedResource, FindFailsWithABlankViewWithoutNameModuleOrResource)
@@ -94,7 +95,7 @@ TEST_P(UnpackCrafted, UnpacksExactlyTheDeclaredLengthOrNothing)
     fill_with_old_data(unpacked); // discarded whatever the outcome
     ASSERT_EQ(unpack_resource(unpacked, view), GetParam().result);
     if (GetParam().result) {
-        EXPECT_EQ(bytes_of(unpacked), std::string(sample_payload));
+        EXPECT_EQ(read_whole_file(unpacked), std::string(sample_payload));
     } else {
         EXPECT_EQ(unpacked.items, nullptr);
         EXPECT_EQ(unpacked.byte_size, 0u);

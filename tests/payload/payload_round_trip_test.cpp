@@ -8,6 +8,7 @@
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "payload/packed_resource.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::string payload_file(const PayloadItem& item)
 {
-    return contents(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + item.resource_w);
+    return read_existing_file(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + item.resource_w);
 }
 
 TEST(PayloadRoundTrip, EveryResourceUnpacksToItsPayloadFile)
@@ -50,7 +51,7 @@ TEST(PayloadRoundTrip, EveryRowExtractsToItsPayloadFile)
         std::wstring path = directory + L"\\";
         if (*item.subdirectory_w)
             path += std::wstring(item.subdirectory_w) + L"\\";
-        EXPECT_TRUE(contents(path + item.file_name_w) == payload_file(item)) << item.resource;
+        EXPECT_TRUE(read_existing_file(path + item.file_name_w) == payload_file(item)) << item.resource;
     }
 }
 

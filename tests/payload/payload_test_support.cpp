@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <fstream>
 #include <vector>
 
 #include "support/module_instance.h"
@@ -19,13 +17,6 @@ HMODULE crafted_resources()
 
 ModuleInstanceScope::ModuleInstanceScope(HMODULE module) : previous_(module_instance) { module_instance = module; }
 ModuleInstanceScope::~ModuleInstanceScope() { module_instance = previous_; }
-
-void write_file(const std::wstring& path, const std::string& bytes)
-{
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.flush());
-}
 
 std::wstring directory_listing(const std::wstring& directory)
 {

@@ -1,5 +1,6 @@
 // Shared by the payload tests: the resource-only module of crafted packed
-// resources, pointing module_instance at a module, and whole-file reads.
+// resources, pointing module_instance at a module, directories made and
+// listed.
 #pragma once
 
 #include <windows.h>
@@ -22,7 +23,6 @@ private:
     HINSTANCE previous_;
 };
 
-void write_file(const std::wstring& path, const std::string& bytes);
 
 // Creates the directory and those above it, with the system's calls.
 void create_directories(const std::wstring& path);

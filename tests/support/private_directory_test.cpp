@@ -12,6 +12,7 @@
 
 #include "common/scratch_directory.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "support/scoped.h"
 
 namespace {
@@ -159,7 +160,7 @@ TEST_F(PrivateDirectoryTest, TheFolderAndTheProgramAreHeld)
     PrivateDirectory directory;
     ASSERT_EQ(directory.create(L"velkaris-firebird"), 1);
     const std::wstring folder = directory.path(), program = folder + L"\\firebird.exe";
-    write_text(program, "MZ");
+    write_whole_file(program, "MZ");
     ASSERT_EQ(directory.hold_file(program.c_str()), 1);
     EXPECT_FALSE(MoveFileExW(folder.c_str(), (scratch + L"\\moved").c_str(), 0));
     EXPECT_FALSE(RemoveDirectoryW(folder.c_str()));
@@ -183,16 +184,16 @@ TEST_F(PrivateDirectoryTest, FoldersLeftBehindGoUnlessARunningInstallerHoldsThem
     const std::wstring left = scratch + L"\\velkaris-firebird-1-2-3-0";
     fs::create_directories(left);
     for (const wchar_t* name : {L"firebird.exe", L"firebird.exe.tmp"})
-        write_text(left + L"\\" + name, "MZ");
+        write_whole_file(left + L"\\" + name, "MZ");
     const std::wstring file = scratch + L"\\velkaris-firebird-4-5-6-0";
-    write_text(file, "cudzy plik");
+    write_whole_file(file, "cudzy plik");
     PrivateDirectory running;
     ASSERT_EQ(running.create(L"velkaris-firebird"), 1);
-    write_text(std::wstring(running.path()) + L"\\firebird.exe", "MZ");
+    write_whole_file(std::wstring(running.path()) + L"\\firebird.exe", "MZ");
 
     remove_left_private_directories(L"velkaris-firebird");
     EXPECT_FALSE(fs::exists(left));
-    EXPECT_EQ(bytes_of(file), "cudzy plik");
+    EXPECT_EQ(read_whole_file(file), "cudzy plik");
     EXPECT_TRUE(fs::exists(std::wstring(running.path()) + L"\\firebird.exe"));
 }
 

@@ -22,6 +22,7 @@
 #include "common/server_installation.h"
 #include "common/server_setup_scenarios.h"
 #include "common/text_files.h"
+#include "common/whole_file.h"
 #include "resources/dialog_ids.h"
 #include "test_server.h"
 
@@ -123,7 +124,7 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
     };
 
     ASSERT_EQ(reset_test_server(sysdba_password, true), "");
-    write_text(plan_file, "instance=" + utf8(server64) + "\nclient=" + utf8(double_library(L"foreign")) +
+    write_whole_file(plan_file, "instance=" + utf8(server64) + "\nclient=" + utf8(double_library(L"foreign")) +
                               "\nclient32=" + utf8(FB_BRIDGE_CLIENT) + "\nrecord=" + utf8(setup_record) +
                               "\nclose_ms=100\n");
     SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
@@ -137,20 +138,20 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
 
     EXPECT_EQ(lines_of(setup_record), std::vector<std::string>{"FIRE64 " + utf8(server64)});
     // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
-    const std::string configuration = bytes_of(fs::path(program) / L"velkaris.cfg");
+    const std::string configuration = read_whole_file(fs::path(program) / L"velkaris.cfg");
     ASSERT_EQ(configuration.size(), 4096u);
     EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE");
     EXPECT_EQ(default_instance_in(KEY_WOW64_64KEY), server64 + L"\\");
     EXPECT_EQ(default_instance_in(KEY_WOW64_32KEY), L"(no key)") << "the 64-bit server is not in the 32-bit view";
-    EXPECT_EQ(bytes_of(fs::path(server64) / L"udf\\kr_udf.dll"),
-              bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF64"));
+    EXPECT_EQ(read_whole_file(fs::path(server64) / L"udf\\kr_udf.dll"),
+              read_whole_file(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF64"));
     expect_administrator_created("the 64-bit server");
 
     // The 64-bit server is gone, and with it its security database; the same
     // run installs the 32-bit one.
     delete_firebird_keys();
     ASSERT_EQ(reset_test_server(sysdba_password, true), "");
-    write_text(plan_file, "instance=" + utf8(server32) + "\nclient=" + utf8(FB_BRIDGE_CLIENT) +
+    write_whole_file(plan_file, "instance=" + utf8(server32) + "\nclient=" + utf8(FB_BRIDGE_CLIENT) +
                               "\nrecord=" + utf8(setup_record) + "\nclose_ms=100\n");
     expect_played(installer,
                   update_application() +
@@ -162,8 +163,8 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
               (std::vector<std::string>{"FIRE64 " + utf8(server64), "FIRE " + utf8(server32)}));
     EXPECT_EQ(default_instance_in(KEY_WOW64_32KEY), server32 + L"\\");
     EXPECT_EQ(default_instance_in(KEY_WOW64_64KEY), L"(no key)") << "the 32-bit server is not in the 64-bit view";
-    EXPECT_EQ(bytes_of(fs::path(server32) / L"udf\\kr_udf.dll"),
-              bytes_of(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF"));
+    EXPECT_EQ(read_whole_file(fs::path(server32) / L"udf\\kr_udf.dll"),
+              read_whole_file(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF"));
     expect_administrator_created("the 32-bit server");
 }
 
