@@ -122,7 +122,7 @@ public:
     }
     bool ask(const wchar_t* question, const wchar_t* caption) const override
     {
-        return message_box_w(window_, question, caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
+        return ask_yes_no(window_, question, caption);
     }
     void warn(const wchar_t* text) const override { show_warning(window_, text); }
     void inform(const wchar_t* text) const override { show_information(window_, text); }

@@ -32,7 +32,7 @@ void show_information(HWND owner, const wchar_t* text)
     message_box_w(owner, text, main_caption, MB_ICONINFORMATION);
 }
 
-bool ask_yes_no(HWND owner, const wchar_t* text)
+bool ask_yes_no(HWND owner, const wchar_t* text, const wchar_t* caption)
 {
-    return message_box_w(owner, text, main_caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
+    return message_box_w(owner, text, caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
 }

@@ -33,7 +33,7 @@ MessageBoxHook set_message_box_hook(MessageBoxHook hook);
 
 // The dialog's three kinds of box, owned by `owner`, with the main caption:
 // a warning and a completion with OK, and a question that goes on only when
-// the answer is Yes.
+// the answer is Yes (under `caption` when another is given).
 void show_warning(HWND owner, const wchar_t* text);
 void show_information(HWND owner, const wchar_t* text);
-bool ask_yes_no(HWND owner, const wchar_t* text);
+bool ask_yes_no(HWND owner, const wchar_t* text, const wchar_t* caption = main_caption);

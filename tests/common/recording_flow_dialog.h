@@ -32,7 +32,7 @@ public:
     void show_installed(bool state) override { installed = state; }
     bool ask(const wchar_t* question, const wchar_t* caption) const override
     {
-        return message_box_w(owner(), question, caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
+        return ask_yes_no(owner(), question, caption);
     }
     void warn(const wchar_t* text) const override { show_warning(owner(), text); }
     void inform(const wchar_t* text) const override { show_information(owner(), text); }
