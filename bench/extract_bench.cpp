@@ -29,6 +29,7 @@
 #include "bench/process_memory.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
+#include "payload/output_file.h"
 #include "payload/packed_resource.h"
 #include "support/message_box.h"
 #include "support/module_instance.h"
@@ -264,6 +265,35 @@ double firma_flush_seconds(const std::wstring& work)
     return std::max(0.0, with_flush.wall - without_flush.wall);
 }
 
+// The flushes an update adds for the settings: velkaris.cfg (4096 bytes)
+// written over its old copy, and that copy kept as velkaris.cfg.bak, each
+// flushed before its move, against the same two writes unflushed; best of
+// the rounds.
+double settings_flush_seconds(const std::wstring& work)
+{
+    MyArray record;
+    record.element_size = 1;
+    const std::vector<unsigned char> bytes(4096, 0x5A);
+    my_append(record, bytes.data(), int32_t(bytes.size()));
+    const std::wstring folder = work + L"\\settings";
+    const std::wstring settings = folder + L"\\velkaris.cfg", backup = folder + L"\\velkaris.cfg.bak";
+    Cost flushed, unflushed;
+    for (int round = 0; round < rounds; ++round) {
+        for (const Flush flush : {Flush::before_move, Flush::no}) {
+            fresh_folder(folder, work);
+            if (!write_array_to_file(record, settings.c_str()))
+                return -1;
+            const Meter meter;
+            if (!copy_to_file(settings.c_str(), backup.c_str(), flush) ||
+                !write_array_to_file(record, settings.c_str(), flush))
+                return -1;
+            (flush == Flush::before_move ? flushed : unflushed).keep_best(meter.cost());
+        }
+    }
+    remove_folder(folder, work);
+    return std::max(0.0, flushed.wall - unflushed.wall);
+}
+
 // One extraction of the generated row of the library at `path`.
 bool large_row(const wchar_t* path, const std::wstring& work)
 {
@@ -389,6 +419,12 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
 
+    const double settings_flush = settings_flush_seconds(work);
+    if (settings_flush < 0) {
+        std::fwprintf(stderr, L"the settings files could not be written\n");
+        return 1;
+    }
+
     const Cost& floor = best[by_floor];
     const Cost& fresh_blocks = best[by_fresh_block_floor];
     const Cost installer{best[by_installer].wall - flush, best[by_installer].processor};
@@ -408,6 +444,7 @@ int wmain(int argc, wchar_t** argv)
                     installer.wall / peer, peer_target, time_verdict(installer.wall <= peer_target * peer));
     std::printf("  floor with a fresh block for every file     %6.3f s  %6.3f s\n", fresh_blocks.wall,
                 fresh_blocks.processor);
+    std::printf("an update's flush of velkaris.cfg and .bak    %6.3f s\n", settings_flush);
     std::printf("memory of one extraction of every row (largest file %s, %.1f MB):\n", largest->item->resource,
                 double(largest->unpacked_size) / megabyte);
     std::printf("  private bytes before                        %6.1f MB\n", double(memory.before) / megabyte);

@@ -77,16 +77,36 @@ int wide_text(const AppConfigRecord& record, size_t from, int length, wchar_t* o
     return 1;
 }
 
+// Whether the file at `path` holds exactly `record`'s bytes. The file is one
+// the application and its users write: a pipe planted at its name learns
+// nothing of the installer's account.
+bool holds_exactly(const wchar_t* path, const AppConfigRecord& record)
+{
+    ScopedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+    if (!file)
+        return false;
+    unsigned char bytes[sizeof record.bytes + 1];
+    DWORD total = 0, read = 0;
+    while (total < sizeof bytes && ReadFile(file.get(), bytes + total, DWORD(sizeof bytes - total), &read, nullptr) &&
+           read)
+        total += read;
+    return total == sizeof record.bytes && std::memcmp(bytes, record.bytes, sizeof record.bytes) == 0;
+}
+
 // The fresh record would throw away what the application stored in the old
 // file, so the old file is first kept whole in velkaris.cfg.bak, in place of
-// an older copy. 0 when there is an old file and no copy of it could be
+// an older copy. An old file that already holds the fresh record has
+// nothing to keep (a run ended after writing it, or an update the
+// application never saw): the older copy, with whatever settings it keeps,
+// stays. 0 when there is an old file to keep and no copy of it could be
 // made: it is then not replaced either.
-int keep_previous_settings(const wchar_t* directory, const wchar_t* path)
+int keep_previous_settings(const wchar_t* directory, const wchar_t* path, const AppConfigRecord& record)
 {
-    if (!path_exists(path))
+    if (!path_exists(path) || holds_exactly(path, record))
         return 1;
     wchar_t backup[derived_path_capacity];
-    return program_path(backup, directory, app_config_backup_file) && copy_to_file(path, backup);
+    return program_path(backup, directory, app_config_backup_file) && copy_to_file(path, backup, Flush::before_move);
 }
 
 } // namespace
@@ -168,10 +188,13 @@ int write_app_config(const InstallContext& run, const wchar_t* server_name, cons
     if (!build_app_config(record, run, server_name, server_directory))
         return 0;
     wchar_t path[derived_path_capacity];
-    if (!program_path(path, run.directory, app_config_file) || !keep_previous_settings(run.directory, path))
+    if (!program_path(path, run.directory, app_config_file) || !keep_previous_settings(run.directory, path, record))
         return 0;
     MyArray bytes;
     bytes.element_size = sizeof record;
     my_append(bytes, &record, 1);
-    return write_array_to_file(bytes, path);
+    // Both settings files reach the disk before their moves: an update
+    // writes velkaris.cfg again, but copies it over the backup first, so a
+    // copy a power cut had emptied would take the user's settings with it.
+    return write_array_to_file(bytes, path, Flush::before_move);
 }

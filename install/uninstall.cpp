@@ -133,8 +133,6 @@ bool refuse_unsafe_directory(const FlowDialog& dialog, const wchar_t* directory)
     return false;
 }
 
-} // namespace
-
 bool removable_files_present(const wchar_t* directory)
 {
     const PayloadItem* database = &company_database;
@@ -148,6 +146,14 @@ bool removable_files_present(const wchar_t* directory)
                 return true;
         }
     return false;
+}
+
+} // namespace
+
+bool removal_has_work(const wchar_t* directory)
+{
+    return removable_files_present(directory) || !path_exists(directory) ||
+           shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product_name) || program_group_exists();
 }
 
 void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
@@ -193,8 +199,9 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
         dialog.warn(text);
         return;
     }
-    delete_install_record();
+    // The record last: until it goes, the next start finds what is left.
     remove_links();
+    delete_install_record();
     wait.restore();
 
     dialog.show_installed(false);

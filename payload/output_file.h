@@ -3,17 +3,18 @@
 // and the caller goes on.
 #pragma once
 
+#include "payload/staged_file.h"
 #include "support/my_array.h"
 
 // Writes every byte of the array (element size irrelevant) into a temporary
 // file beside `path` with one write and puts it in place over whatever
 // stood there (payload/staged_file.h); an empty array gives an empty file.
 // 1 when the file is in place, else 0, with the old file as it was and no
-// temporary file left.
-int write_array_to_file(const MyArray& array, const wchar_t* path);
+// temporary file left. `flush`: see StagedFile::replace_target.
+int write_array_to_file(const MyArray& array, const wchar_t* path, Flush flush = Flush::no);
 
 // Copies the file at `source` (read while others may go on reading and
 // writing it) the same way: whole into a temporary file beside `path`, then
 // over whatever stood there. 1 when the copy is in place, else 0, with the
 // old file as it was and no temporary file left; a directory is no source.
-int copy_to_file(const wchar_t* source, const wchar_t* path);
+int copy_to_file(const wchar_t* source, const wchar_t* path, Flush flush = Flush::no);

@@ -75,17 +75,18 @@ int StagedFile::write(const void* bytes, DWORD size)
     return file_ && WriteFile(file_.get(), bytes, size, &written, nullptr) && written == size;
 }
 
-int StagedFile::replace_target()
+int StagedFile::replace_target(Flush flush)
 {
     if (!file_)
         return 0;
-    if (!keep_access_list(target_, file_.get())) {
+    if (!keep_access_list(target_, file_.get()) || (flush == Flush::before_move && !FlushFileBuffers(file_.get()))) {
         discard();
         return 0;
     }
     file_.reset();
+    const DWORD move = MOVEFILE_REPLACE_EXISTING | (flush == Flush::before_move ? MOVEFILE_WRITE_THROUGH : 0);
     for (int attempt = 1; attempt <= max_attempts; ++attempt) {
-        if (MoveFileExW(temporary_, target_, MOVEFILE_REPLACE_EXISTING)) {
+        if (MoveFileExW(temporary_, target_, move)) {
             temporary_[0] = 0;
             return 1;
         }

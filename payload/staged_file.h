@@ -9,6 +9,11 @@
 #include "support/path_join.h"
 #include "support/scoped.h"
 
+// Whether a file's bytes are on the disk before it is moved into place. A
+// move is recorded by the file system's journal, the bytes are not: after a
+// power cut a file moved unflushed can hold zeros where its old copy stood.
+enum class Flush { no, before_move };
+
 class StagedFile {
 public:
     StagedFile() = default;
@@ -25,12 +30,13 @@ public:
     int write(const void* bytes, DWORD size);
     // Gives the temporary file the target's own access list, closes it and
     // moves it over the target (0 when a target's list could not be
-    // copied: nobody's narrowed rights are widened). A target that
+    // copied: nobody's narrowed rights are widened); with Flush::before_move
+    // it is flushed first and moved write-through (0 when the flush fails). A target that
     // exists but refuses the move is retried: five attempts, each failed one,
     // the fifth included, followed by a 100 ms pause; a missing one or a
     // directory is not. 0 when the target was not replaced; the temporary
     // file is gone then too.
-    int replace_target();
+    int replace_target(Flush flush = Flush::no);
     // Flushes the temporary file to the disk, closes it and moves it to the
     // target only where none stands (write-through). A target that appeared
     // meanwhile is kept and the temporary file deleted; that counts as done.

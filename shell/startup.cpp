@@ -86,7 +86,7 @@ void detect_previous_installation()
 {
     if (!read_install_record(installer_state.install_dir))
         return;
-    installer_state.installed = removable_files_present(installer_state.install_dir) ? 1 : 0;
+    installer_state.installed = removal_has_work(installer_state.install_dir) ? 1 : 0;
 }
 
 int is_large_work_area(const RECT& area)

@@ -73,7 +73,7 @@ const std::vector<ExpectedFile>& expected_files(InstallType kind)
     return kind == INSTALL_TEST ? test_files : kind == INSTALL_SERVER ? server_files : client_files;
 }
 
-std::set<std::wstring> expected_tree(InstallType kind, bool updated)
+std::set<std::wstring> expected_tree(InstallType kind, bool settings_kept)
 {
     std::set<std::wstring> tree;
     for (const ExpectedFile& file : expected_files(kind)) {
@@ -85,7 +85,7 @@ std::set<std::wstring> expected_tree(InstallType kind, bool updated)
     if (kind == INSTALL_TEST)
         return tree;
     tree.insert(L"velkaris.cfg");
-    if (updated)
+    if (settings_kept)
         tree.insert(L"velkaris.cfg.bak");
     return tree;
 }

@@ -21,9 +21,10 @@ const std::vector<ExpectedFile>& expected_files(InstallType kind);
 
 // Every path the kind leaves in the program directory, as directory_tree
 // lists it: the payload files, their subdirectories and, for the server and
-// client kinds, velkaris.cfg, and after an update over one the copy of it
-// that the update replaced, velkaris.cfg.bak.
-std::set<std::wstring> expected_tree(InstallType kind, bool updated = false);
+// client kinds, velkaris.cfg, and with `settings_kept` velkaris.cfg.bak, the
+// copy an update kept of a velkaris.cfg that held other bytes than it
+// writes (one holding exactly those has nothing to keep).
+std::set<std::wstring> expected_tree(InstallType kind, bool settings_kept = false);
 
 // The file the installer writes in a target's stead before it puts it in
 // place: beside it, "~" and the target's name without its last character.

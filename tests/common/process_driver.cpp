@@ -33,8 +33,10 @@ BOOL CALLBACK consider(HWND window, LPARAM lparam)
     return FALSE;
 }
 
+// Gives up early once `watched`, when given, has ended: a process that is
+// gone shows no more windows.
 HWND search_until(DWORD process_id, HDESK desktop, bool (*accept)(HWND, const void*), const void* context,
-                  DWORD timeout_ms)
+                  DWORD timeout_ms, HANDLE watched = nullptr)
 {
     Search search{process_id, accept, context, nullptr};
     wait_until(
@@ -43,7 +45,7 @@ HWND search_until(DWORD process_id, HDESK desktop, bool (*accept)(HWND, const vo
                 EnumDesktopWindows(desktop, consider, reinterpret_cast<LPARAM>(&search));
             else
                 EnumWindows(consider, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
+            return search.found != nullptr || (watched && WaitForSingleObject(watched, 0) == WAIT_OBJECT_0);
         },
         timeout_ms);
     return search.found;
@@ -193,7 +195,7 @@ std::optional<std::wstring> DrivenProcess::end_when_short(const std::vector<std:
 HWND DrivenProcess::wait_for(bool (*accept)(HWND, const void*), const void* context, DWORD timeout_ms)
 {
     if (desktop_.empty())
-        return search_until(program_id_, nullptr, accept, context, timeout_ms);
+        return search_until(program_id_, nullptr, accept, context, timeout_ms, program());
 
     const ULONGLONG deadline = GetTickCount64() + timeout_ms;
     HDESK desktop = nullptr;
@@ -204,7 +206,8 @@ HWND DrivenProcess::wait_for(bool (*accept)(HWND, const void*), const void* cont
     if (!wait_until(opened, timeout_ms))
         return nullptr;
     const ULONGLONG now = GetTickCount64();
-    HWND found = search_until(program_id_, desktop, accept, context, DWORD(deadline > now ? deadline - now : 0));
+    HWND found = search_until(program_id_, desktop, accept, context, DWORD(deadline > now ? deadline - now : 0),
+                              program_.hProcess);
     CloseDesktop(desktop);
     adopt_program(found);
     return found;

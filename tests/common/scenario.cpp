@@ -69,6 +69,12 @@ public:
             // time limit shows the step it was waiting in.
             std::printf("  step %zu of %zu: %s %d\n", index + 1, steps.size(), kind_name(steps[index].kind),
                         steps[index].control);
+            // A program that has ended answers nothing more: only its exit
+            // is left to see.
+            if (steps[index].kind != Kind::expect_exit && !program_.running()) {
+                fail(L"the program has ended");
+                break;
+            }
             if (!take(steps[index]))
                 break;
         }

@@ -176,7 +176,8 @@ TEST_F(AppConfig, TheConnectionIsReadBackAsTyped)
 }
 
 // The velkaris.cfg being replaced is first kept whole in velkaris.cfg.bak,
-// in place of an older copy; one that cannot be kept is not replaced.
+// in place of an older copy, unless it holds exactly the fresh record; one
+// that cannot be kept is not replaced.
 TEST_F(AppConfig, TheFileBeingReplacedIsKeptFirst)
 {
     const std::wstring scratch = fresh_scratch_directory(L"app-config-kept");
@@ -194,6 +195,12 @@ TEST_F(AppConfig, TheFileBeingReplacedIsKeptFirst)
     EXPECT_EQ(write_app_config(run, L"", L""), 1);
     EXPECT_EQ(read_whole_file(config), fresh);
     EXPECT_EQ(read_whole_file(backup), "ustawienia aplikacji");
+
+    // velkaris.cfg as a run that was ended, or an update the application
+    // never saw, left it: nothing of the application's to keep.
+    EXPECT_EQ(write_app_config(run, L"", L""), 1);
+    EXPECT_EQ(read_whole_file(config), fresh);
+    EXPECT_EQ(read_whole_file(backup), "ustawienia aplikacji") << "the copy of the settings stays";
 
     write_whole_file(config, "ustawienia aplikacji");
     std::filesystem::remove(backup);

@@ -168,7 +168,7 @@ TEST_P(TargetsOnPreparedDrives, ThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
         EXPECT_EQ(bytes, content) << "left as it was";
     }
     expect_nothing_cut(INSTALL_CLIENT, unwritten);
-    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT, row.update))
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT))
         << "no probe or partial file left";
     EXPECT_TRUE(key_exists(record_key)) << "the record is written all the same";
     EXPECT_TRUE(exists(desktop_link()));
@@ -218,7 +218,7 @@ TEST_F(InstallOnPreparedDrives, AFullDiskLeavesNoCutFileAndTheNextUpdateWritesIt
     // With room again the update writes the company database in full.
     ASSERT_TRUE(DeleteFileW(taken_file().c_str()));
     expect_played(installer, installed(directory, server_kind, true) + close_installer());
-    expect_installed(INSTALL_SERVER, true);
+    expect_installed(INSTALL_SERVER);
 }
 
 // An update on a full disk: the temporary files cannot be written, so every

@@ -64,9 +64,9 @@ void InstallProcess::TearDown()
     fs::remove_all(scratch, ignored);
 }
 
-void InstallProcess::expect_installed(InstallType kind, bool updated)
+void InstallProcess::expect_installed(InstallType kind, bool settings_kept)
 {
-    EXPECT_EQ(directory_tree(directory), expected_tree(kind, updated));
+    EXPECT_EQ(directory_tree(directory), expected_tree(kind, settings_kept));
     for (const ExpectedFile& expected : expected_files(kind)) {
         const fs::path path = fs::path(directory) / expected.path;
         EXPECT_TRUE(read_whole_file(path) == payload_bytes(expected.resource)) << path.string();

@@ -40,8 +40,8 @@ protected:
     std::wstring file(const wchar_t* name) const { return directory + L"\\" + name; }
 
     // The record, the three links and the files of a completed installation
-    // (or update).
-    void expect_installed(InstallType kind, bool updated = false);
+    // (or update; `settings_kept`: see expected_tree).
+    void expect_installed(InstallType kind, bool settings_kept = false);
 
     // Record and links gone: what every removal leaves that deleted every
     // listed file, whatever other files stay.

@@ -246,7 +246,8 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
     EXPECT_EQ(read_whole_file(file(L"firma.fdb")), "dane kadrowe firmy");
     EXPECT_TRUE(read_whole_file(file(L"demo.fdb")) == payload_bytes(L"DEMO"));
     EXPECT_TRUE(read_whole_file(file(L"_firmy.fdb")) == payload_bytes(L"_FIRMY"));
-    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER, true));
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_SERVER))
+        << "velkaris.cfg held what the update writes: no copy of it";
 }
 
 // An administrator narrowed who may change velkaris.exe and velkaris.cfg
@@ -551,7 +552,7 @@ TEST_P(EachKindInAPolishDirectory, IsUpdatedAsItWasAndRemoved)
     const std::string program = ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE";
     const PolishDirectoryRow c = polish_directory_rows(program)[GetParam()];
     const auto expect_kind_written = [&](bool updated) {
-        expect_installed(c.kind.type, updated);
+        expect_installed(c.kind.type);
         if (c.server_prefix.empty()) {
             EXPECT_FALSE(exists(file(L"velkaris.cfg")));
             return;
@@ -559,7 +560,7 @@ TEST_P(EachKindInAPolishDirectory, IsUpdatedAsItWasAndRemoved)
         const std::string written = expected_configuration(c.server_prefix, c.database_path, true);
         EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg")) == written);
         if (updated) {
-            EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg.bak")) == written) << "the file the update replaced";
+            EXPECT_FALSE(exists(file(L"velkaris.cfg.bak"))) << "the file the update replaced held the same: no copy";
         }
     };
     {

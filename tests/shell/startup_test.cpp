@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include <windows.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/disk_view.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
+#include "common/whole_file.h"
 #include "install/install_record.h"
 #include "shell/installer_dialog.h"
 #include "shell/installer_state.h"
@@ -109,6 +114,35 @@ TEST_F(PreviousInstallation, AFileThatRemovalDeletesStillThereIsAnInstallation)
         EXPECT_EQ(installer_state.installed, c.installed) << testing::PrintToString(std::wstring(c.file));
         DeleteFileW(path.c_str());
     }
+}
+
+// Removal deletes the record last, after the files and the links; what a
+// removal ended on the way leaves -- the desktop link, the program group, or
+// only the record of a directory already gone -- is still an installation
+// for the next start to remove.
+TEST_F(PreviousInstallation, WhatAnEndedRemovalLeftIsAnInstallation)
+{
+    const std::wstring link = special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Velkaris - Zodov a Zaded.lnk";
+    const std::wstring group = special_folder(CSIDL_COMMON_PROGRAMS) + L"\\Velkaris - Zodov a Zaded";
+    write_install_record(directory.c_str());
+    detect_previous_installation();
+    EXPECT_EQ(installer_state.installed, 0) << "an empty directory, no link, no group";
+
+    ASSERT_TRUE(write_whole_file(link, "skrót"));
+    detect_previous_installation();
+    EXPECT_EQ(installer_state.installed, 1) << "the desktop link";
+    DeleteFileW(link.c_str());
+
+    ASSERT_TRUE(CreateDirectoryW(group.c_str(), nullptr));
+    installer_state.installed = 0;
+    detect_previous_installation();
+    EXPECT_EQ(installer_state.installed, 1) << "the program group";
+    RemoveDirectoryW(group.c_str());
+
+    installer_state.installed = 0;
+    write_install_record((directory + L"\\usunięty").c_str());
+    detect_previous_installation();
+    EXPECT_EQ(installer_state.installed, 1) << "a directory that is gone";
 }
 
 std::vector<BYTE> template_bytes(const MyArray& array)

@@ -1,0 +1,263 @@
+// Linked into a test variant of the installer only: before main runs, the
+// executable's own import slots for every call that changes a file, a
+// folder, a link or the registry are pointed at counters here. Each counter
+// notes the change and, at the chosen one, ends the process with
+// TerminateProcess before the change is made, as a kill or a power cut
+// would end it: no destructor, no flush, no message. The installer's code is
+// the shipped code, untouched; only the import slots differ.
+//
+// A call counts when it changes something: a folder made that was not
+// there, a file or folder deleted that was, a file created, a move, a link
+// saved, a shell deletion, a registry key made that was not there, a value
+// set, a key deleted that was there.
+#include "change_ending.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+using CreateDirectoryFn = BOOL(WINAPI*)(LPCWSTR, LPSECURITY_ATTRIBUTES);
+using PathFn = BOOL(WINAPI*)(LPCWSTR);
+using MoveFileExFn = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
+using CreateFileFn = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+using RegCreateKeyExFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*,
+                                          PHKEY, LPDWORD);
+using RegSetValueExFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD);
+using RegDeleteKeyFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
+using RegDeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
+using FileOperationFn = int(WINAPI*)(LPSHFILEOPSTRUCTW);
+using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+using SaveFn = HRESULT(STDMETHODCALLTYPE*)(IPersistFile*, LPCOLESTR, BOOL);
+
+struct Originals {
+    CreateDirectoryFn create_directory;
+    PathFn remove_directory;
+    PathFn delete_file;
+    MoveFileExFn move_file;
+    CreateFileFn create_file;
+    RegCreateKeyExFn reg_create_key;
+    RegSetValueExFn reg_set_value;
+    RegDeleteKeyFn reg_delete_key;
+    RegDeleteValueFn reg_delete_value;
+    FileOperationFn file_operation;
+    CoCreateInstanceFn co_create_instance;
+    SaveFn save_link;
+} original{};
+
+unsigned long end_at = 0; // 0: never
+unsigned long changes = 0;
+HANDLE change_log = INVALID_HANDLE_VALUE;
+
+bool present(const wchar_t* path) { return path && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+void log_line(const std::wstring& line)
+{
+    if (change_log == INVALID_HANDLE_VALUE)
+        return;
+    const std::wstring text = line + L"\n";
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), bytes.data(), size, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(change_log, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+}
+
+// Notes the change about to be made; at the chosen one the process ends
+// here, before it.
+void change(const wchar_t* what, const wchar_t* path)
+{
+    ++changes;
+    log_line(std::to_wstring(changes) + L" " + what + L" " + (path ? path : L""));
+    if (changes == end_at)
+        TerminateProcess(GetCurrentProcess(), ended_at_change_exit);
+}
+
+std::wstring key_name(HKEY parent, const wchar_t* subkey)
+{
+    return std::wstring(parent == HKEY_LOCAL_MACHINE ? L"HKLM\\" : L"(key)\\") + (subkey ? subkey : L"");
+}
+
+BOOL WINAPI counted_create_directory(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
+{
+    if (!present(path))
+        change(L"CreateDirectory", path);
+    return original.create_directory(path, security);
+}
+
+BOOL WINAPI counted_remove_directory(LPCWSTR path)
+{
+    if (present(path))
+        change(L"RemoveDirectory", path);
+    return original.remove_directory(path);
+}
+
+BOOL WINAPI counted_delete_file(LPCWSTR path)
+{
+    if (present(path))
+        change(L"DeleteFile", path);
+    return original.delete_file(path);
+}
+
+BOOL WINAPI counted_move_file(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    change(L"MoveFile", (std::wstring(from) + L" -> " + to).c_str());
+    return original.move_file(from, to, flags);
+}
+
+HANDLE WINAPI counted_create_file(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                  DWORD disposition, DWORD flags, HANDLE model)
+{
+    const bool creates = disposition == CREATE_NEW || disposition == CREATE_ALWAYS ||
+                         disposition == TRUNCATE_EXISTING || (disposition == OPEN_ALWAYS && !present(path));
+    if (creates)
+        change(L"CreateFile", path);
+    return original.create_file(path, access, share, security, disposition, flags, model);
+}
+
+LSTATUS WINAPI counted_reg_create_key(HKEY parent, LPCWSTR subkey, DWORD reserved, LPWSTR class_name, DWORD options,
+                                      REGSAM access, const SECURITY_ATTRIBUTES* security, PHKEY key, LPDWORD disposition)
+{
+    HKEY existing = nullptr;
+    if (RegOpenKeyExW(parent, subkey, 0, KEY_QUERY_VALUE, &existing) == ERROR_SUCCESS)
+        RegCloseKey(existing);
+    else
+        change(L"RegCreateKey", key_name(parent, subkey).c_str());
+    return original.reg_create_key(parent, subkey, reserved, class_name, options, access, security, key, disposition);
+}
+
+LSTATUS WINAPI counted_reg_set_value(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size)
+{
+    change(L"RegSetValue", name);
+    return original.reg_set_value(key, name, reserved, type, data, size);
+}
+
+LSTATUS WINAPI counted_reg_delete_key(HKEY parent, LPCWSTR subkey)
+{
+    HKEY existing = nullptr;
+    if (RegOpenKeyExW(parent, subkey, 0, KEY_QUERY_VALUE, &existing) == ERROR_SUCCESS) {
+        RegCloseKey(existing);
+        change(L"RegDeleteKey", key_name(parent, subkey).c_str());
+    }
+    return original.reg_delete_key(parent, subkey);
+}
+
+LSTATUS WINAPI counted_reg_delete_value(HKEY key, LPCWSTR name)
+{
+    change(L"RegDeleteValue", name);
+    return original.reg_delete_value(key, name);
+}
+
+int WINAPI counted_file_operation(LPSHFILEOPSTRUCTW operation)
+{
+    if (operation && operation->wFunc == FO_DELETE && present(operation->pFrom))
+        change(L"ShellDelete", operation->pFrom);
+    return original.file_operation(operation);
+}
+
+HRESULT STDMETHODCALLTYPE counted_save_link(IPersistFile* file, LPCOLESTR path, BOOL remember)
+{
+    change(L"SaveLink", path);
+    return original.save_link(file, path, remember);
+}
+
+// The shell link's file interface is the system's: its table is shared by
+// every link of the process, so its Save is pointed here once, at the first
+// link made.
+void count_link_saves(IUnknown* link)
+{
+    if (original.save_link || !link)
+        return;
+    IPersistFile* file = nullptr;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))))
+        return;
+    void** table = *reinterpret_cast<void***>(file);
+    void** slot = &table[6]; // QueryInterface, AddRef, Release, GetClassID, IsDirty, Load, Save
+    DWORD protection = 0;
+    if (VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection)) {
+        original.save_link = reinterpret_cast<SaveFn>(*slot);
+        *slot = reinterpret_cast<void*>(&counted_save_link);
+        VirtualProtect(slot, sizeof *slot, protection, &protection);
+    }
+    file->Release();
+}
+
+HRESULT WINAPI counted_co_create_instance(REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID interface_id,
+                                          LPVOID* object)
+{
+    const HRESULT result = original.co_create_instance(type, outer, context, interface_id, object);
+    if (SUCCEEDED(result) && IsEqualCLSID(type, CLSID_ShellLink))
+        count_link_saves(static_cast<IUnknown*>(*object));
+    return result;
+}
+
+// Points the executable's import slot for `function` at `replacement` and
+// gives what it held; null when the executable does not import it.
+void* redirect_import(const char* function, void* replacement)
+{
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!imports.VirtualAddress)
+        return nullptr;
+    for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         library->Name; ++library) {
+        auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+            base + (library->OriginalFirstThunk ? library->OriginalFirstThunk : library->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto* named = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) != 0)
+                continue;
+            void** slot = reinterpret_cast<void**>(&slots->u1.Function);
+            DWORD protection = 0;
+            if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection))
+                return nullptr;
+            void* previous = *slot;
+            *slot = replacement;
+            VirtualProtect(slot, sizeof *slot, protection, &protection);
+            return previous;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Function> void redirect(const char* name, Function& keep, Function replacement)
+{
+    keep = reinterpret_cast<Function>(redirect_import(name, reinterpret_cast<void*>(replacement)));
+}
+
+struct ChangeEnding {
+    ChangeEnding()
+    {
+        wchar_t text[64] = {};
+        if (GetEnvironmentVariableW(end_at_change_variable, text, 64))
+            end_at = std::wcstoul(text, nullptr, 10);
+        wchar_t log[MAX_PATH] = {};
+        if (GetEnvironmentVariableW(change_log_variable, log, MAX_PATH))
+            change_log = CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        redirect("CreateDirectoryW", original.create_directory, &counted_create_directory);
+        redirect("RemoveDirectoryW", original.remove_directory, &counted_remove_directory);
+        redirect("DeleteFileW", original.delete_file, &counted_delete_file);
+        redirect("MoveFileExW", original.move_file, &counted_move_file);
+        redirect("CreateFileW", original.create_file, &counted_create_file);
+        redirect("RegCreateKeyExW", original.reg_create_key, &counted_reg_create_key);
+        redirect("RegSetValueExW", original.reg_set_value, &counted_reg_set_value);
+        redirect("RegDeleteKeyW", original.reg_delete_key, &counted_reg_delete_key);
+        redirect("RegDeleteValueW", original.reg_delete_value, &counted_reg_delete_value);
+        redirect("SHFileOperationW", original.file_operation, &counted_file_operation);
+        redirect("CoCreateInstance", original.co_create_instance, &counted_co_create_instance);
+    }
+} change_ending;
+
+} // namespace
