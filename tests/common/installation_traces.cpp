@@ -3,9 +3,17 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "common/disk_view.h"
 #include "common/expected_texts.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
+
+std::wstring desktop_link()
+{
+    return special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + expected_texts::product + L".lnk";
+}
+
+std::wstring group_folder() { return special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + expected_texts::product; }
 
 void remove_installation_traces()
 {

@@ -16,7 +16,6 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>

@@ -62,12 +62,8 @@ struct Installation {
 
 std::vector<std::wstring> link_paths()
 {
-    const std::wstring group = special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product;
-    return {special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk",
-            group + L"\\Zodov a Zaded.lnk", group + L"\\Pomoc.lnk"};
+    return {desktop_link(), group_folder() + L"\\Zodov a Zaded.lnk", group_folder() + L"\\Pomoc.lnk"};
 }
-
-std::wstring group_path() { return special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product; }
 
 Installation read_installation(const std::wstring& directory)
 {
@@ -83,7 +79,7 @@ Installation read_installation(const std::wstring& directory)
     for (const std::wstring& link : link_paths())
         if (exists(link))
             found.links[link] = read_whole_file(link);
-    found.group = exists(group_path());
+    found.group = exists(group_folder());
     found.record = key_exists(record_key);
     if (stored_value(record_key, L"Katalog"))
         found.katalog = value_text(record_key, L"Katalog");
@@ -104,7 +100,7 @@ void lay_down(const Installation& wanted, const std::wstring& directory)
     for (const auto& [path, bytes] : wanted.files)
         ASSERT_TRUE(write_whole_file(fs::path(directory) / path, bytes)) << fs::path(path).string();
     if (wanted.group)
-        fs::create_directories(group_path());
+        fs::create_directories(group_folder());
     for (const auto& [path, bytes] : wanted.links)
         ASSERT_TRUE(write_whole_file(path, bytes)) << fs::path(path).string();
     if (!wanted.katalog)

@@ -30,9 +30,6 @@ Scenario installed(const std::wstring& directory, const InstallKind& kind, bool 
     return steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)};
 }
 
-std::wstring desktop_link() { return special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\" + product + L".lnk"; }
-std::wstring group_folder() { return special_folder(CSIDL_COMMON_PROGRAMS) + L"\\" + product; }
-
 namespace {
 
 // The record's values and subkeys, counted; nothing when there is no record.

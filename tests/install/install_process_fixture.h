@@ -29,9 +29,6 @@ extern const VirtualDesktop small_screen;
 Scenario installed(const std::wstring& directory, const InstallKind& kind, bool update = false,
                    const std::wstring& outcome = expected_texts::success_both, bool existing_directory = false);
 
-std::wstring desktop_link();
-std::wstring group_folder();
-
 class InstallProcess : public testing::Test {
 protected:
     void SetUp() override;
