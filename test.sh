@@ -27,7 +27,21 @@ build_both
 tools/check-product.sh build/win32/velkaris-setup.exe
 ensure_display
 trap 'stop_test_firebird; stop_display' EXIT
-run_contained ctest --preset win64
+# Each phase's CTest output is kept, for the table of the programs' times
+# that ends the run, also a failed one.
+logs="build/win64/ctest.log build/win32/ctest.log"
+rm -f $logs
+times() {
+    echo
+    echo "Wall time of each test program:"
+    tools/test-times.sh $logs
+}
+status=0
+run_contained ctest --preset win64 2>&1 | tee build/win64/ctest.log || status=$?
+if [ $status -ne 0 ]; then
+    times
+    exit $status
+fi
 
 if [ $wow64_ready -eq 0 ]; then
     if [ "${CI:-}" = true ]; then
@@ -37,10 +51,12 @@ if [ $wow64_ready -eq 0 ]; then
     echo "NOTICE: the 32-bit phase is SKIPPED: 32-bit Wine programs cannot run here (the reason is above; see tests/wow64-phase.sh)."
 else
     phase_started=$SECONDS
-    tests/wow64-phase.sh
+    tests/wow64-phase.sh 2>&1 | tee build/win32/ctest.log || status=$?
     echo "32-bit phase: $((SECONDS - phase_started)) s"
 fi
+times
 echo "Whole run: $((SECONDS - run_started)) s"
+[ $status -eq 0 ] || exit $status
 stop_test_firebird
 stop_display
 VELKARIS_FIREBIRD_SERVICE_OWN=$service_enabled_before tools/check-leftovers.sh

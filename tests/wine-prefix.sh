@@ -46,6 +46,28 @@ check_polish_names() {
     rmdir "$WINEPREFIX/drive_c/$polish"
 }
 
+# No waits for what is not there. On a bare X server Wine waits for a window
+# manager each time a managed window is hidden (two seconds for every box
+# answered), so the prefix's windows are unmanaged. A program that crashes
+# would sit in Wine's debugger, whose crash window waits for a click until
+# the test's time limit: with no debugger named (both registry views, for
+# 32-bit programs too) the crash ends the program at once, and Wine prints
+# the faulting address.
+quiet_prefix() {
+    settings="$WINEPREFIX/test-settings.reg"
+    printf '%s\r\n' 'REGEDIT4' '' \
+        '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' \
+        '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]' '"Debugger"=""' '' \
+        '[HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug]' '"Debugger"=""' \
+        >"$settings"
+    /usr/lib/wine/wine64 regedit /S "$(/usr/lib/wine/wine64 winepath -w "$settings" 2>/dev/null)" >/dev/null 2>&1
+    rm -f "$settings"
+    /usr/lib/wine/wineserver -w
+    grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" || { echo "the test prefix's windows are still managed" >&2; exit 1; }
+    [ "$(grep -c '^"Debugger"=""' "$WINEPREFIX/system.reg")" -eq 2 ] ||
+        { echo "the test prefix still names a debugger for crashes" >&2; exit 1; }
+}
+
 case "$1" in
 setup)
     [ -n "${WINEPREFIX#/}" ] || exit 1
@@ -59,6 +81,7 @@ setup)
     rm -rf "$WINEPREFIX"
     /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
     /usr/lib/wine/wineserver -w
+    quiet_prefix
     if [ "$loader" != /usr/lib/wine/wine64 ] && [ ! -e "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
         echo "the prefix has no 32-bit side (drive_c/windows/syswow64)" >&2
         exit 1

@@ -2,8 +2,8 @@
 # Runs the whole suite N times in a row from a clean build: build/ is removed
 # once, then ./test.sh runs N times (the first run builds everything, each
 # run makes its own Wine prefix and servers). Reports each run's result, wall
-# time and the tests that failed; each run's output is kept in
-# build-soak/run-K.log.
+# time, the tests that failed and each test program's wall time; each run's
+# output is kept in build-soak/run-K.log.
 #
 #   tools/soak-tests.sh 5
 set -uo pipefail
@@ -36,6 +36,7 @@ for run in $(seq "$runs"); do
     fi
     echo "$line"
     summary+=("$line")
+    tools/test-times.sh build/win64/ctest.log build/win32/ctest.log | sed 's/^/    /'
 done
 
 echo

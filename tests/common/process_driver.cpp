@@ -1,5 +1,7 @@
 #include "common/process_driver.h"
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -91,6 +93,16 @@ void notify_parent(HWND dialog, int id, WORD code)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+// A choice in the dialog is handled before the next input, as a person's
+// click is. Posted, it could wait behind what the driver sends next: the
+// dialog's thread takes sent messages first, so text typed after choosing
+// a kind would meet the dialog's move of the focus (a hidden server field
+// gives it up) halfway. The handlers of choices open no box.
+void notify_parent_now(HWND dialog, int id, WORD code)
+{
+    send(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
 void close_process(PROCESS_INFORMATION& info)
 {
     if (info.hThread)
@@ -98,6 +110,23 @@ void close_process(PROCESS_INFORMATION& info)
     if (info.hProcess)
         CloseHandle(info.hProcess);
     info = {};
+}
+
+// A start that fails is rare and cannot be seen afterwards: it says why at
+// once, beside the assertion that will fail on started().
+bool start(const wchar_t* executable, std::wstring command, const wchar_t* directory, PROCESS_INFORMATION& info)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (CreateProcessW(executable, command.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &startup, &info))
+        return true;
+    const DWORD error = GetLastError();
+    info = {};
+    wchar_t reason[256] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
+                   DWORD(std::size(reason)), nullptr);
+    std::fwprintf(stderr, L"CreateProcessW failed for %ls: error %lu %ls\n", command.c_str(), error, reason);
+    return false;
 }
 
 void end_process(HANDLE process)
@@ -112,12 +141,7 @@ void end_process(HANDLE process)
 
 DrivenProcess::DrivenProcess(const wchar_t* executable, const wchar_t* directory)
 {
-    std::wstring command = L"\"" + std::wstring(executable) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(executable, command.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &startup,
-                        &launcher_))
-        launcher_ = {};
+    start(executable, L"\"" + std::wstring(executable) + L"\"", directory, launcher_);
     program_id_ = launcher_.dwProcessId;
 }
 
@@ -127,11 +151,7 @@ DrivenProcess::DrivenProcess(const wchar_t* executable, const VirtualDesktop& de
     // starts the program on it.
     std::wstring command = L"explorer.exe /desktop=" + desktop.name + L"," + std::to_wstring(desktop.width) +
                            L"x" + std::to_wstring(desktop.height) + L" \"" + executable + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &launcher_))
-        launcher_ = {};
+    start(nullptr, command, nullptr, launcher_);
 }
 
 DrivenProcess::~DrivenProcess()
@@ -290,7 +310,7 @@ bool select_combo_row(HWND dialog, int combo_id, int row)
     HWND combo = wait_usable_control(dialog, combo_id);
     if (!combo || send(combo, CB_SETCURSEL, row) != row)
         return false;
-    notify_parent(dialog, combo_id, CBN_SELCHANGE);
+    notify_parent_now(dialog, combo_id, CBN_SELCHANGE);
     settle(dialog);
     return true;
 }
@@ -303,7 +323,7 @@ bool set_check(HWND dialog, int check_id, bool checked)
     if (is_checked(dialog, check_id) == checked)
         return true;
     send(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
-    notify_parent(dialog, check_id, BN_CLICKED);
+    notify_parent_now(dialog, check_id, BN_CLICKED);
     settle(dialog);
     return true;
 }

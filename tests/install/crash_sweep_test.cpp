@@ -172,44 +172,6 @@ bool large_work_area()
     return area.right - area.left >= 1200 && area.bottom - area.top >= 720;
 }
 
-// On a bare X server Wine waits for a window manager, which is not there,
-// each time a managed window is hidden: two seconds for every message box
-// answered. The sweep's runs, about a thousand boxes, have their windows
-// unmanaged (Wine's X11 driver setting, read as each program starts), for
-// the sweep only; the setting that was there before comes back after.
-class UnmanagedWindows {
-public:
-    UnmanagedWindows()
-    {
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
-                            settings_.out(), nullptr) != ERROR_SUCCESS)
-            return;
-        wchar_t value[8] = {};
-        DWORD size = sizeof value - sizeof(wchar_t);
-        if (RegQueryValueExW(settings_.get(), L"Managed", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
-            ERROR_SUCCESS)
-            before_ = value;
-        RegSetValueExW(settings_.get(), L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), sizeof L"N");
-    }
-    ~UnmanagedWindows()
-    {
-        if (!settings_)
-            return;
-        if (before_)
-            RegSetValueExW(settings_.get(), L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(before_->c_str()),
-                           DWORD((before_->size() + 1) * sizeof(wchar_t)));
-        else
-            RegDeleteValueW(settings_.get(), L"Managed");
-    }
-    UnmanagedWindows(const UnmanagedWindows&) = delete;
-    UnmanagedWindows& operator=(const UnmanagedWindows&) = delete;
-
-private:
-    static constexpr const wchar_t* key = L"Software\\Wine\\X11 Driver";
-    ScopedKey settings_;
-    std::optional<std::wstring> before_;
-};
-
 const std::string company_data = "dane kadrowo-płacowe firmy, których nic nie może zmienić";
 
 // What a person does for the flow, from the state the machine is in. A
@@ -316,7 +278,6 @@ protected:
     void expect_same(const Installation& expected, const Installation& now, const std::string& point) const;
 
     std::wstring scratch, directory, change_log;
-    UnmanagedWindows unmanaged;
 };
 
 // What an unbroken run of the flow leaves, against the hand-written
