@@ -94,15 +94,14 @@ const std::wstring system_sid = L"S-1-5-18";
 // Wine keeps no descriptor of a folder, neither in the wineserver nor in an
 // extended attribute of the Unix folder: only the Unix mode that it derives
 // from the access list. Read back, SYSTEM always has full control, the
-// owner (the user) has the rights given to any group of the process's own
-// token, the Administrators among them, and Everyone has what was given to
-// Everyone or what a folder made without an access list gets. What fails
-// here, then: rights for Everyone, no list at all, and the Administrators
-// given less than full control. What Wine cannot show, and so is not
-// checked: the protection against inheritance, the High integrity label,
-// rights for groups the process is not in (such as Users), and whether the
-// user was named beside the Administrators, which an unelevated installer
-// does.
+// owner (the user) has the rights given to the Administrators or to the
+// user, and Everyone has what was given to Everyone or what a folder made
+// without an access list gets. What fails here, then: rights for Everyone,
+// no list at all, and the Administrators given less than full control. What
+// Wine cannot show, and so is not checked: the protection against
+// inheritance, the High integrity label, rights for other groups (such as
+// Users), and whether the user was named beside the Administrators, which an
+// unelevated installer does.
 TEST_F(PrivateDirectoryTest, AnElevatedInstallersFolderIsForSystemAndTheAdministratorsAlone)
 {
     ASSERT_TRUE(process_is_elevated()) << "the elevated installer's folder is made only by an elevated process";
