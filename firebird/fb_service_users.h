@@ -9,8 +9,9 @@
 
 // Lists the user "ADMINISTRATOR" (display-user action, query item 68).
 // users is reset to an empty array of ServerUser and receives every user of
-// the reply; the caller owns it. Returns 1 when the query succeeded, whatever
-// the reply held (empty users: no such user), 0 on any failure (users empty).
+// the reply; the caller owns it. Returns 1 when the query succeeded and its
+// reply was read whole (empty users: no such user), 0 on any failure, a
+// reply that cannot be read whole included (users empty).
 // Firebird errors are shown (fb_report_status) only when report is non-zero;
 // nothing else is shown here besides the array layer's out-of-memory boxes.
 int fb_find_users(MyArray& users, int report);

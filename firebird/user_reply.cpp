@@ -50,65 +50,91 @@ void set_middle_name(ServerUser& user, const char* text)
     set_field(user.middle_name_b, part_b);
 }
 
-} // namespace
+// The four names of the user being read, each a bit of `seen`.
+constexpr unsigned user_name_seen = 1, first_name_seen = 2, middle_name_seen = 4, last_name_seen = 8;
+constexpr unsigned all_names_seen = user_name_seen | first_name_seen | middle_name_seen | last_name_seen;
 
-int parse_user_reply(const unsigned char* reply, size_t size, MyArray& users)
+unsigned name_seen_by(unsigned char tag)
 {
-    if (size < 1 || reply[0] != isc_info_svc_get_users)
-        return 1;
+    switch (tag) {
+    case isc_spb_sec_username:
+        return user_name_seen;
+    case isc_spb_sec_firstname:
+        return first_name_seen;
+    case isc_spb_sec_middlename:
+        return middle_name_seen;
+    case isc_spb_sec_lastname:
+        return last_name_seen;
+    default:
+        return 0;
+    }
+}
 
+size_t two_byte_length(const unsigned char* at)
+{
+    return size_t(fb_client_api.isc_vax_integer(reinterpret_cast<const char*>(at), 2)) & 0xFFFF;
+}
+
+// The items from `position` to `end`, each whole inside that span. A user
+// whose names stop short, or whose name comes twice, may be a cut reply or
+// two users run together: read either way it could hide ADMINISTRATOR and
+// so lead to an attempt to add a user that exists.
+bool read_items(const unsigned char* reply, size_t position, size_t end, MyArray& users)
+{
     ServerUser user = {};
-    bool user_name_seen = false, first_name_seen = false, middle_name_seen = false, last_name_seen = false;
-    size_t position = 3;
-    while (position < size && reply[position] != isc_info_end) {
+    unsigned seen = 0;
+    while (position < end) {
         const unsigned char tag = reply[position++];
-        switch (tag) {
-        case isc_spb_sec_userid:
-        case isc_spb_sec_groupid:
-        case isc_spb_sec_admin:
+        if (tag == isc_spb_sec_userid || tag == isc_spb_sec_groupid || tag == isc_spb_sec_admin) {
+            if (end - position < 4)
+                return false;
             position += 4;
-            break;
-        case isc_spb_sec_username:
-        case isc_spb_sec_firstname:
-        case isc_spb_sec_middlename:
-        case isc_spb_sec_lastname: {
-            if (size - position < 2) {
-                position = size;
-                break;
-            }
-            const size_t length = size_t(fb_client_api.isc_vax_integer(
-                                             reinterpret_cast<const char*>(reply + position), 2)) & 0xFFFF;
-            position += 2;
-            const size_t available = length < size - position ? length : size - position;
-            char text[text_buffer_size];
-            copy_text(text, reply + position, available);
-            position += available;
+            continue;
+        }
+        // Any other tag says nothing of how long its value is: guessing
+        // would take a value's bytes for tags.
+        const unsigned name = name_seen_by(tag);
+        if (!name || (seen & name) || end - position < 2)
+            return false;
+        const size_t length = two_byte_length(reply + position);
+        position += 2;
+        if (length > end - position)
+            return false;
+        char text[text_buffer_size];
+        copy_text(text, reply + position, length);
+        position += length;
 
-            if (tag == isc_spb_sec_username) {
-                set_field(user.user_name, text);
-                user_name_seen = true;
-            } else if (tag == isc_spb_sec_firstname) {
-                set_field(user.first_name, text);
-                first_name_seen = true;
-            } else if (tag == isc_spb_sec_lastname) {
-                set_field(user.last_name, text);
-                last_name_seen = true;
-            } else {
-                set_middle_name(user, text);
-                middle_name_seen = true;
-            }
-            break;
-        }
-        default:
-            // Without its length the rest cannot be read: guessing would
-            // take a value's bytes for tags.
-            my_free(users);
-            return 0;
-        }
-        if (user_name_seen && first_name_seen && middle_name_seen && last_name_seen) {
-            my_append(users, &user, 1);
-            user_name_seen = first_name_seen = middle_name_seen = last_name_seen = false;
+        if (name == user_name_seen)
+            set_field(user.user_name, text);
+        else if (name == first_name_seen)
+            set_field(user.first_name, text);
+        else if (name == last_name_seen)
+            set_field(user.last_name, text);
+        else
+            set_middle_name(user, text);
+        seen |= name;
+        if (seen == all_names_seen) {
+            if (!my_append(users, &user, 1))
+                return false;
+            seen = 0;
         }
     }
-    return 1;
+    return seen == 0;
+}
+
+} // namespace
+
+bool parse_user_reply(const unsigned char* reply, size_t size, MyArray& users)
+{
+    if (size < 1 || reply[0] != isc_info_svc_get_users)
+        return true;
+    // The declared length counts the items; the end tag follows them.
+    constexpr size_t items_start = 3;
+    if (size >= items_start) {
+        const size_t items_end = items_start + two_byte_length(reply + 1);
+        if (items_end < size && reply[items_end] == isc_info_end && read_items(reply, items_start, items_end, users))
+            return true;
+    }
+    my_realloc(users, 0);
+    return false;
 }

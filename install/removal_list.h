@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "payload/catalogue.h"
+#include "payload/temporary_name.h"
 
 inline constexpr const PayloadItem* files_before_database[] = {
     &payload_row("FIREBIRD_CONF"),
@@ -80,3 +81,6 @@ constexpr int removal_covers_every_installed_file()
 
 static_assert(removal_covers_every_installed_file(),
               "a file the installer writes into the program directory is missing from the removal list");
+
+static_assert(temporary_names_apart(program_folder_targets(L"").view(), files_always_deleted),
+              "a file that removal deletes from the program directory is named as a target's temporary file");

@@ -32,12 +32,11 @@ int temporary_folder(wchar_t (&temp)[MAX_PATH])
     return length != 0 && length < MAX_PATH;
 }
 
-} // namespace
-
-// Protected, so that nothing is inherited from the folder above, and passed
-// on to the program put inside. Elevated: full control for SYSTEM and the
-// Administrators alone, and a High integrity label that keeps lower
-// programs from writing there. The label needs no privilege, as an elevated
+// The descriptor the directory is made with, into `descriptor`; 0 when it
+// cannot be made. Protected, so that nothing is inherited from the folder
+// above, and passed on to the program put inside. Elevated: full control for
+// SYSTEM and the Administrators alone, and a High integrity label that keeps
+// lower programs from writing there. The label needs no privilege, as an elevated
 // process runs at High integrity or above; a directory that cannot carry it
 // is not used (no fallback without it), since the program would then be
 // started elevated from a folder we could not protect. Not elevated: the
@@ -75,6 +74,8 @@ int private_directory_security(ScopedLocal& descriptor)
     descriptor.reset(made);
     return 1;
 }
+
+} // namespace
 
 PrivateDirectory::~PrivateDirectory()
 {

@@ -49,11 +49,6 @@ private:
     ScopedFile file_;
 };
 
-// The security descriptor such a directory is made with (above): given out
-// so that it can be read where the file system does not keep it (Wine keeps
-// a folder's rights as its Unix mode). 1 with `descriptor` set.
-int private_directory_security(ScopedLocal& descriptor);
-
 // Deletes the directories "<temp><prefix>-*" that earlier runs of the
 // installer left behind, with the same care: each opened as itself and
 // only when it is a real folder, its entries deleted as themselves through

@@ -8,90 +8,27 @@
 
 #include "build_settings.h"
 #include "common/message_box_recorder.h"
-#include "common/whole_file.h"
+#include "crafted_replies.h"
 #include "fb_double_session.h"
+#include "recorded_replies.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes read_whole_file(const char* text)
-{
-    return Bytes(text, text + std::strlen(text));
-}
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// A string item: tag, two-byte little-endian length, text.
-Bytes item(unsigned char tag, const char* text)
-{
-    const size_t length = std::strlen(text);
-    return Bytes{tag, static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>(length >> 8)} +
-           read_whole_file(text);
-}
 
 Bytes recorded_buffer(const DoubleCall& call)
 {
     return Bytes(call.buffer, call.buffer + call.buffer_length);
 }
 
-const Bytes expected_spb = Bytes{2, 2, 28, 6} + read_whole_file("SYSDBA") +
+const Bytes expected_spb = Bytes{2, 2, 28, 6} + text_bytes("SYSDBA") +
                            Bytes{29, static_cast<unsigned char>(std::strlen(VELKARIS_SYSDBA_PASSWORD_TEXT))} +
-                           read_whole_file(VELKARIS_SYSDBA_PASSWORD_TEXT);
+                           text_bytes(VELKARIS_SYSDBA_PASSWORD_TEXT);
 
-// Replies recorded from a real server.
-const Bytes reply_no_user = {0x44, 0x00, 0x00, 0x01};
-const Bytes reply_administrator = {0x44, 0x23, 0x00, 0x07, 0x0D, 0x00, 0x41, 0x44, 0x4D, 0x49, 0x4E, 0x49, 0x53,
-                                   0x54, 0x52, 0x41, 0x54, 0x4F, 0x52, 0x0A, 0x00, 0x00, 0x0B, 0x00, 0x00, 0x0C,
-                                   0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x01};
-const Bytes reply_kowalski = {0x44, 0x33, 0x00, 0x07, 0x08, 0x00, 0x4B, 0x4F, 0x57, 0x41, 0x4C, 0x53, 0x4B, 0x49,
-                              0x0A, 0x03, 0x00, 0x4A, 0x61, 0x6E, 0x0B, 0x0A, 0x00, 0x4D, 0x61, 0x72, 0x69, 0x61,
-                              0x3B, 0x41, 0x6E, 0x6E, 0x61, 0x0C, 0x08, 0x00, 0x4B, 0x6F, 0x77, 0x61, 0x6C, 0x73,
-                              0x6B, 0x69, 0x05, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x01};
 const char* const wrong_password_line =
     "Your user name and password are not defined. Ask your database administrator to set up a Firebird login.";
 const std::vector<const char*> existing_user_lines = {
     "An error occurred while attempting to add the user.",
     "violation of PRIMARY or UNIQUE KEY constraint \"INTEG_5\" on table \"PLG$SRP\"",
     "Problematic key value is (\"PLG$USER_NAME\" = 'ADMINISTRATOR')"};
-
-struct Names {
-    std::wstring user_name, first_name, middle_name_a, middle_name_b, last_name;
-};
-
-std::vector<Names> names_of(const MyArray& users)
-{
-    EXPECT_EQ(users.element_size, sizeof(ServerUser));
-    std::vector<Names> names;
-    for (uint32_t i = 0; i < my_count(users); ++i) {
-        const ServerUser& u = users.as<ServerUser>()[i];
-        for (const auto* field : {&u.user_name, &u.first_name, &u.middle_name_a, &u.middle_name_b, &u.last_name}) {
-            const size_t length = wcsnlen(*field, 32);
-            EXPECT_LT(length, 32u);
-            for (size_t k = length; k < 32; ++k)
-                EXPECT_EQ((*field)[k], 0) << "zeros after the text";
-        }
-        names.push_back({u.user_name, u.first_name, u.middle_name_a, u.middle_name_b, u.last_name});
-    }
-    return names;
-}
-
-void expect_names(const MyArray& users, const std::vector<Names>& expected)
-{
-    const std::vector<Names> got = names_of(users);
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].user_name, expected[i].user_name) << i;
-        EXPECT_EQ(got[i].first_name, expected[i].first_name) << i;
-        EXPECT_EQ(got[i].middle_name_a, expected[i].middle_name_a) << i;
-        EXPECT_EQ(got[i].middle_name_b, expected[i].middle_name_b) << i;
-        EXPECT_EQ(got[i].last_name, expected[i].last_name) << i;
-    }
-}
 
 class ServiceUsers : public testing::Test {
 protected:
@@ -190,26 +127,41 @@ TEST_F(ServiceUsers, TheParserTakesTheItemsInAnyOrderAndSplitsTheMiddleName)
          item(7, "A") + Bytes{13, 1, 0, 0, 0} + item(10, "B") + item(11, "") + item(12, "C") + ids + item(7, "D") +
              item(12, "F") + item(10, "E") + item(11, "G;H"),
          {{L"A", L"B", L"", L"", L"C"}, {L"D", L"E", L"G", L"H", L"F"}}},
-        {"a user missing a name is not recorded", item(7, "A") + item(10, "B") + item(12, "C") + ids, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MyArray users;
-        ASSERT_EQ(find(Bytes{68, 0, 0} + c.items + Bytes{1}, users), 1);
+        ASSERT_EQ(find(users_reply(c.items), users), 1);
         expect_names(users, c.users);
     }
 }
 
-// An unknown tag says nothing of how long its value is: what follows cannot
-// be read, so the lookup fails rather than guess who exists.
-TEST_F(ServiceUsers, AnUnknownTagMakesTheLookupFail)
+// A reply that cannot be read whole fails the lookup, Firebird's part
+// having gone well: no box of its own, and no user taken as missing.
+TEST_F(ServiceUsers, AMalformedReplyFailsTheLookup)
 {
-    MyArray users;
-    EXPECT_EQ(find(Bytes{68, 0, 0} + item(7, "A") + item(10, "B") + item(11, "") + item(12, "C") + Bytes{0x20} +
-                       item(7, "D") + Bytes{1},
-                   users),
-              0);
-    EXPECT_EQ(my_count(users), 0u);
+    const Bytes one_user = item(7, "A") + item(10, "B") + item(11, "") + item(12, "C");
+    struct Case {
+        const char* name;
+        Bytes reply;
+    };
+    const Case cases[] = {
+        {"an unknown tag", users_reply(one_user + Bytes{0x20} + item(7, "D"))},
+        {"a user missing a name", users_reply(item(7, "ADMINISTRATOR") + item(10, "") + item(12, "") +
+                                              Bytes{5, 0, 0, 0, 0, 6, 0, 0, 0, 0})},
+        // The buffer is 32768 bytes: the items end at byte 32770.
+        {"a declared length beyond the buffer", Bytes{68, 0xFF, 0x7F} + one_user + Bytes{1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.reset();
+        MyArray users;
+        EXPECT_EQ(find(c.reply, users), 0);
+        EXPECT_EQ(my_count(users), 0u);
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_EQ(session.call_entries(), (std::vector<std::string>{"isc_service_attach", "isc_service_start",
+                                                                     "isc_service_query", "isc_service_detach"}));
+    }
 }
 
 TEST_F(ServiceUsers, EmbeddedZeroAndLongTextsAreCut)
@@ -219,8 +171,8 @@ TEST_F(ServiceUsers, EmbeddedZeroAndLongTextsAreCut)
     // the semicolon; the first part is cut at 31.
     const std::string long_name(70, 'Z');
     const std::string long_part(40, 'M');
-    const Bytes reply = Bytes{68, 0, 0} + Bytes{7, 4, 0, 'A', 'B', 0, 'C'} + item(10, long_name.c_str()) +
-                        item(11, (long_part + ";" + long_part).c_str()) + item(12, "") + Bytes{1};
+    const Bytes reply = users_reply(Bytes{7, 4, 0, 'A', 'B', 0, 'C'} + item(10, long_name.c_str()) +
+                                    item(11, (long_part + ";" + long_part).c_str()) + item(12, ""));
     MyArray users;
     ASSERT_EQ(find(reply, users), 1);
     const std::wstring cut_name(31, L'Z');
@@ -236,18 +188,18 @@ TEST_F(ServiceUsers, AReplyNotBeginningWithTheUsersTagHoldsNoUser)
     EXPECT_EQ(my_count(users), 0u);
 }
 
-TEST_F(ServiceUsers, AReplyWithoutTheEndTagIsReadOnlyToTheBufferEnd)
+TEST_F(ServiceUsers, AReplyThatFillsTheWholeBufferIsRead)
 {
-    // The whole 32768-byte buffer: one user, filler, and a user name whose
-    // length reaches past the end.
-    Bytes reply = Bytes{68, 0xFF, 0x7F} + item(7, "A") + item(10, "B") + item(11, "") + item(12, "C");
-    // A first name as filler, up to the last item.
-    const std::string filler(32768 - 5 - reply.size() - 3, 'f');
-    reply = reply + item(10, filler.c_str()) + Bytes{7, 0xFF, 0xFF, 'X', 'Y'};
+    // Two users, the second with a first name as filler, and the end tag as
+    // the buffer's last byte: 32764 bytes of items.
+    const Bytes first = item(7, "A") + item(10, "B") + item(11, "") + item(12, "C");
+    const std::string filler(32764 - first.size() - 14, 'f');
+    const Bytes reply =
+        Bytes{68, 0xFC, 0x7F} + first + item(7, "D") + item(10, filler.c_str()) + item(11, "") + item(12, "F") + Bytes{1};
     ASSERT_EQ(reply.size(), 32768u);
     MyArray users;
     ASSERT_EQ(find(reply, users), 1);
-    expect_names(users, {{L"A", L"B", L"", L"", L"C"}});
+    expect_names(users, {{L"A", L"B", L"", L"", L"C"}, {L"D", std::wstring(31, L'f'), L"", L"", L"F"}});
 }
 
 TEST_F(ServiceUsers, FailuresReturnZeroAndShowFirebirdErrorsOnlyWhenAsked)

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/case_names.h"
+#include "crafted_replies.h"
 #include "fb_double_session.h"
 #include "firebird/server_user.h"
 #include "firebird/service_requests.h"
+#include "recorded_replies.h"
 
 namespace {
 
@@ -47,88 +51,78 @@ private:
     size_t size_;
 };
 
-std::vector<unsigned char> user_items()
-{
-    return {68, 0,   0,   7,   1,   0,   'A', 10, 1, 0,
-            'B', 11, 0,   0,   12,  1,   0,   'C'};
-}
+// One whole user: names A, B, an empty middle name and C.
+const Bytes one_user = item(7, "A") + item(10, "B") + item(11, "") + item(12, "C");
 
-TEST(UserReply, ParsingStopsAtTheReplyEndWhateverTheLastItemClaims)
-{
+struct ReplyRow {
+    const char* name;
+    Bytes reply; // the whole buffer: its last byte is the last readable one
+    bool readable;
+    std::vector<Names> users;
+};
+
+void PrintTo(const ReplyRow& row, std::ostream* out) { *out << row.name; }
+
+class UserReply : public testing::TestWithParam<ReplyRow> {
+protected:
     FbDoubleSession session; // binds isc_vax_integer
+};
+
+TEST_P(UserReply, IsReadWithinTheLengthItDeclares)
+{
     ASSERT_NE(session.module(), nullptr);
-    struct Case {
-        const char* name;
-        std::vector<unsigned char> tail;
-    };
-    const Case cases[] = {
-        {"no end tag", {}},
-        {"an id cut short", {5, 1, 2}},
-        {"a tag without its length", {7}},
-        {"half a length", {10, 3}},
-        {"a length past the end", {7, 0xFF, 0xFF, 'X', 'Y'}},
-        {"a middle name past the end", {11, 0x40, 0x00, 'M', ';', 'N'}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<unsigned char> bytes = user_items();
-        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
-        GuardedReply reply(bytes);
-        ASSERT_TRUE(reply.ready());
-        MyArray users;
-        users.element_size = sizeof(ServerUser);
-        parse_user_reply(reply.data(), reply.size(), users);
-        ASSERT_EQ(my_count(users), 1u);
-        EXPECT_STREQ(users.as<ServerUser>()[0].user_name, L"A");
-        EXPECT_STREQ(users.as<ServerUser>()[0].last_name, L"C");
-    }
+    const ReplyRow& row = GetParam();
+    GuardedReply reply(row.reply);
+    ASSERT_TRUE(reply.ready());
+    MyArray users;
+    users.element_size = sizeof(ServerUser);
+    EXPECT_EQ(parse_user_reply(reply.data(), reply.size(), users), row.readable);
+    expect_names(users, row.users);
 }
 
-TEST(UserReply, AnEmptyOrForeignReplyHoldsNoUser)
-{
-    FbDoubleSession session;
-    ASSERT_NE(session.module(), nullptr);
-    for (const std::vector<unsigned char>& bytes : {std::vector<unsigned char>{68}, std::vector<unsigned char>{1},
-                                                    std::vector<unsigned char>{0x45, 0, 0, 7, 1, 0, 'A'}}) {
-        GuardedReply reply(bytes);
-        ASSERT_TRUE(reply.ready());
-        MyArray users;
-        users.element_size = sizeof(ServerUser);
-        parse_user_reply(reply.data(), reply.size(), users);
-        EXPECT_EQ(my_count(users), 0u);
-    }
-}
+// Items with the length counted by hand, and no end tag.
+Bytes declared(unsigned char low, unsigned char high, const Bytes& items) { return Bytes{68, low, high} + items; }
 
-TEST(UserReply, TheAdminFlagIsAFourByteNumberAndAnyOtherUnknownTagIsMalformed)
-{
-    FbDoubleSession session;
-    ASSERT_NE(session.module(), nullptr);
+const ReplyRow reply_rows[] = {
+    {"recorded no such user", reply_no_user, true, {}},
+    {"recorded ADMINISTRATOR", reply_administrator, true, {{L"ADMINISTRATOR", L"", L"", L"", L""}}},
+    {"recorded KOWALSKI", reply_kowalski, true, {{L"KOWALSKI", L"Jan", L"Maria", L"Anna", L"Kowalski"}}},
+    {"bytes after the end tag are not read", reply_kowalski + Bytes{7, 0xFF, 0xFF},
+     true, {{L"KOWALSKI", L"Jan", L"Maria", L"Anna", L"Kowalski"}}},
     // The admin flag 1 starts with the end tag's byte: read as one byte, it
-    // would end the reply before the last name.
-    const std::vector<unsigned char> flagged = {68, 0, 0, 7, 1, 0, 'A', 10, 1, 0, 'B', 11, 0, 0,
-                                                13, 1, 0, 0, 0, 12, 1, 0, 'C', 1};
-    {
-        GuardedReply reply(flagged);
-        ASSERT_TRUE(reply.ready());
-        MyArray users;
-        users.element_size = sizeof(ServerUser);
-        EXPECT_EQ(parse_user_reply(reply.data(), reply.size(), users), 1);
-        ASSERT_EQ(my_count(users), 1u);
-        EXPECT_STREQ(users.as<ServerUser>()[0].last_name, L"C");
-        my_free(users);
-    }
-    for (const unsigned char unknown : {0, 2, 9, 14, 68, 255}) {
-        SCOPED_TRACE(int(unknown));
-        std::vector<unsigned char> bytes = user_items(); // one whole user before the unknown tag
-        bytes.insert(bytes.end(), {unknown, 5, 0, 0, 0, 0, 1});
-        GuardedReply reply(bytes);
-        ASSERT_TRUE(reply.ready());
-        MyArray users;
-        users.element_size = sizeof(ServerUser);
-        EXPECT_EQ(parse_user_reply(reply.data(), reply.size(), users), 0);
-        EXPECT_EQ(my_count(users), 0u);
-    }
-}
+    // would end the items before the last name.
+    {"the admin flag is a four-byte number",
+     users_reply(item(7, "A") + item(10, "B") + item(11, "") + Bytes{13, 1, 0, 0, 0} + item(12, "C")), true,
+     {{L"A", L"B", L"", L"", L"C"}}},
+    {"another tag than the users tag", Bytes{0x45, 0, 0} + one_user + Bytes{1}, true, {}},
+    {"only the end tag", Bytes{1}, true, {}},
+
+    {"no length after the users tag", Bytes{68}, false, {}},
+    {"half a length", Bytes{68, 0}, false, {}},
+    {"a declared length beyond the buffer", declared(0xFF, 0xFF, one_user + Bytes{1}), false, {}},
+    // 4 + 4 + 3 + 4 = 15 bytes of items fill the buffer: no end tag.
+    {"a declared length that leaves no end tag", declared(15, 0, one_user), false, {}},
+    {"items followed by another tag than the end", declared(15, 0, one_user + Bytes{2}), false, {}},
+    // 15 + 5 declared, then the end tag: the user name after the first user
+    // claims 3 bytes, of which the declared length holds 2.
+    {"an item longer than the declared length", declared(20, 0, one_user + Bytes{7, 3, 0, 'X', 'Y', 1}), false, {}},
+    {"an item claiming more than the whole reply holds",
+     declared(20, 0, one_user + Bytes{7, 0xFF, 0xFF, 'X', 'Y', 1}), false, {}},
+    {"a length cut by the declared length", declared(17, 0, one_user + Bytes{10, 3, 1}), false, {}},
+    {"an id cut by the declared length", declared(18, 0, one_user + Bytes{5, 0, 0, 1}), false, {}},
+    {"a user without its last name", users_reply(item(7, "A") + item(10, "B") + item(11, "") + Bytes{5, 0, 0, 0, 0}),
+     false, {}},
+    {"a user cut off after its name", users_reply(one_user + item(7, "ADMINISTRATOR")), false, {}},
+    {"a name again before its user is complete",
+     users_reply(item(7, "A") + item(10, "B") + item(7, "D") + item(10, "E") + item(11, "") + item(12, "F")), false,
+     {}},
+    {"the end tag inside the declared items", users_reply(one_user + Bytes{1} + item(7, "D")), false, {}},
+    {"an unknown tag", users_reply(one_user + Bytes{0x20} + item(7, "D")), false, {}},
+    {"a tag without its length", users_reply(one_user + Bytes{7}), false, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replies, UserReply, testing::ValuesIn(reply_rows),
+                         [](const testing::TestParamInfo<ReplyRow>& info) { return case_name(info.param.name); });
 
 std::string request_text(const ServiceBuffer<256>& request)
 {

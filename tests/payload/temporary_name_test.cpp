@@ -4,16 +4,9 @@
 
 #include <iterator>
 #include <string>
-#include <vector>
-
-#include "common/text_files.h"
-#include "payload/catalogue.h"
+#include <string_view>
 
 namespace {
-
-// The longest path the installer can open: it is not long-path aware, so
-// Windows takes at most MAX_PATH (260) characters with the terminating zero.
-constexpr size_t longest_openable = 259;
 
 std::wstring temporary_of(const std::wstring& target)
 {
@@ -21,43 +14,29 @@ std::wstring temporary_of(const std::wstring& target)
     return temporary_path_for(path, std::size(path), target.c_str()) ? std::wstring(path) : L"(none)";
 }
 
-std::wstring folder_of(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
-std::wstring name_of(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
-
-// Every file the installer writes, in a program folder (or the server's
-// folder, or a private one) of every length at which Windows can open it:
-// its temporary file can be opened too, and lies beside it.
-TEST(TemporaryName, EveryTargetThatCanBeOpenedHasATemporaryFileThatCanBe)
-{
-    std::vector<std::wstring> targets{L"velkaris.cfg"};
-    for (const PayloadItem& item : payload_catalogue) {
-        const std::wstring subdirectory = item.subdirectory_w;
-        targets.push_back(subdirectory.empty() ? item.file_name_w : subdirectory + L"\\" + item.file_name_w);
-    }
-    ASSERT_EQ(targets.size(), 25u);
-    size_t checked = 0;
-    for (const std::wstring& relative : targets) {
-        for (std::wstring folder = L"C:\\K"; folder.size() + 1 + relative.size() <= longest_openable;
-             folder += L'K') {
-            const std::wstring target = folder + L"\\" + relative;
-            const std::wstring temporary = temporary_of(target);
-            ++checked;
-            if (temporary.size() <= longest_openable && folder_of(temporary) == folder_of(target) &&
-                name_of(temporary) != name_of(target))
-                continue;
-            ADD_FAILURE() << "the temporary file of a " << target.size() << "-character path to "
-                          << utf8(relative) << " is " << utf8(temporary);
-            break;
-        }
-    }
-    EXPECT_GT(checked, 25u * 200);
-}
+// The check that the build makes of the installer's own folders, on names
+// that must fail it or pass.
+constexpr std::wstring_view same_stem[] = {L"kadry.dll", L"kadry.dlx"};
+static_assert(!temporary_names_apart(same_stem), "two targets whose names differ in their last character");
+constexpr std::wstring_view same_stem_other_case[] = {L"Kadry.dll", L"kADRY.DLX"};
+static_assert(!temporary_names_apart(same_stem_other_case), "Windows names are compared without case");
+constexpr std::wstring_view target_named_as_temporary[] = {L"firma.fdb", L"~FIRMA.fd"};
+static_assert(!temporary_names_apart(target_named_as_temporary), "a target named as another's temporary file");
+constexpr std::wstring_view company_database[] = {L"firma.fdb"};
+constexpr const wchar_t* application_lock[] = {L"~firma.fd"};
+static_assert(!temporary_names_apart(company_database, application_lock),
+              "another file of the folder named as a target's temporary file");
+constexpr std::wstring_view settings_and_copy[] = {L"velkaris.cfg", L"velkaris.cfg.bak", L"VELKARIS.CFG"};
+constexpr const wchar_t* stem_without_mark[] = {L"velkaris.cf", L"~velkaris.cfg"};
+static_assert(temporary_names_apart(settings_and_copy, stem_without_mark),
+              "one file named twice, and names that only resemble a temporary one");
 
 // Such a name is the installer's own: no file whose name could be one is
 // ever written through a temporary file.
 TEST(TemporaryName, ANameBeginningWithTheMarkIsNotStaged)
 {
     EXPECT_EQ(temporary_of(L"C:\\KADRY\\firma.fdb"), L"C:\\KADRY\\~firma.fd");
+    EXPECT_EQ(temporary_of(L"C:\\KADRY\\intl\\fbintl.dll"), L"C:\\KADRY\\intl\\~fbintl.dl");
     EXPECT_EQ(temporary_of(L"C:\\KADRY\\~firma.fd"), L"(none)");
     EXPECT_EQ(temporary_of(L"C:\\KADRY\\"), L"(none)");
 }
