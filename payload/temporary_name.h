@@ -20,12 +20,19 @@ inline constexpr wchar_t temporary_mark = L'~';
 // with the mark could be another target's temporary file.
 constexpr bool stageable_name(std::wstring_view name) { return !name.empty() && name[0] != temporary_mark; }
 
+// What the installer writes into the program directory beside the
+// catalogue's targets, staged as they are.
+inline constexpr const wchar_t* staged_settings_files[] = {app_config_file, app_config_backup_file};
+
 constexpr bool every_target_stageable()
 {
     for (const PayloadItem& item : payload_catalogue)
         if (!stageable_name(item.file_name_w))
             return false;
-    return stageable_name(app_config_file) && stageable_name(app_config_backup_file);
+    for (const wchar_t* file : staged_settings_files)
+        if (!stageable_name(file))
+            return false;
+    return true;
 }
 static_assert(every_target_stageable(), "a file the installer writes begins with the temporary files' mark");
 
