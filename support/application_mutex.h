@@ -6,7 +6,6 @@
 inline constexpr const wchar_t* application_running_text =
     L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć.";
 
-// Whether the application runs now: its mutex is created and, when it did
-// not exist yet, closed again at once, so that the installer holds no
-// handle to it afterwards.
+// Whether the application runs now: its mutex is created and closed again
+// at once, so that the installer never holds a handle to it.
 bool application_running();

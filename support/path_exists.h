@@ -6,9 +6,9 @@
 
 inline bool path_exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
-// Whether a path failed the test because nothing is there (it, or a folder
-// on its way, is missing) or because Windows cannot tell (a network path
-// not found, access denied): a folder that cannot be reached is not gone.
+// True when the existence test fails for another reason than that nothing
+// is there (the path, or a folder on its way, missing): a network path not
+// found, access denied. A folder that cannot be reached is not gone.
 inline bool path_unreachable(const wchar_t* path)
 {
     if (path_exists(path))
