@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -36,9 +37,10 @@ namespace fs = std::filesystem;
 const std::wstring application_running =
     L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć.";
 
-// Everything a write would change, each entry its bytes and time of last
-// change: the files below the program directory and the program group, the
-// desktop link, and the record's values and key.
+// Everything a write would change: the files below the program directory
+// and the program group and the desktop link, each by its time of last
+// change, its length and a digest of its bytes, and the record's values and
+// time of last change.
 using Traces = std::map<std::wstring, std::wstring>;
 
 std::wstring file_trace(const fs::path& path)
@@ -46,8 +48,8 @@ std::wstring file_trace(const fs::path& path)
     std::error_code error;
     const auto time = fs::last_write_time(path, error);
     const std::string bytes = fs::is_directory(path, error) ? "" : read_whole_file(path);
-    return std::to_wstring(time.time_since_epoch().count()) + L" " +
-           std::wstring(bytes.begin(), bytes.end());
+    return std::to_wstring(time.time_since_epoch().count()) + L" " + std::to_wstring(bytes.size()) + L" " +
+           std::to_wstring(std::hash<std::string>{}(bytes));
 }
 
 Traces traces_of(const std::wstring& directory)
