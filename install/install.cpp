@@ -18,6 +18,7 @@
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "product.h"
+#include "support/application_mutex.h"
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/path_exists.h"
@@ -166,14 +167,21 @@ bool leaving_installation_accepted(const FlowDialog& dialog, const wchar_t* inst
     return dialog.ask(question);
 }
 
-// Creates a missing program directory, or has the user accept an existing one.
+// Creates a missing program directory, or has the user accept an existing
+// one. The application may have been started since the dialog opened: after
+// the last question and before the first write it is looked for again.
 bool directory_ready(const FlowDialog& dialog, const wchar_t* directory)
 {
     WaitCursor wait;
-    if (path_exists(directory)) {
-        if (!dialog.ask(L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?"))
-            return false;
-    } else if (!CreateDirectoryW(directory, nullptr)) {
+    const bool existing = path_exists(directory);
+    if (existing && !dialog.ask(L"Dany katalog już istnieje na dysku.\nDokonać instalacji w tym katalogu ?"))
+        return false;
+    if (application_running()) {
+        wait.restore();
+        dialog.warn(application_running_text);
+        return false;
+    }
+    if (!existing && !CreateDirectoryW(directory, nullptr)) {
         wait.restore();
         wchar_t text[700];
         format_text(text, L"Nie można utworzyć katalogu: %ls ...", directory);

@@ -16,6 +16,7 @@
 #include "install/shortcuts.h"
 #include "payload/temporary_name.h"
 #include "product.h"
+#include "support/application_mutex.h"
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/path_exists.h"
@@ -64,8 +65,10 @@ int remove_company_database(const FlowDialog& dialog, const wchar_t* directory, 
     return 1;
 }
 
-// Temporary files that a run ended part-way left beside the listed files;
-// like them, never through a folder that is a link.
+// Temporary files that a run ended part-way left: only beside what the
+// installer writes, the catalogue's targets and its settings files. A "~"
+// name beside a file of the application's own is not the installer's. Like
+// the listed files, never through a folder that is a link.
 void delete_leftovers(const wchar_t* directory, const ProgramFolders& folders)
 {
     auto delete_beside = [directory, &folders](const wchar_t* relative) {
@@ -85,7 +88,7 @@ void delete_leftovers(const wchar_t* directory, const ProgramFolders& folders)
                              std::span<const PayloadItem* const>(files_after_database)})
         for (const PayloadItem* item : list)
             delete_beside_row(*item);
-    for (const wchar_t* file : files_always_deleted)
+    for (const wchar_t* file : staged_settings_files)
         delete_beside(file);
 }
 
@@ -133,6 +136,15 @@ bool refuse_unsafe_directory(const FlowDialog& dialog, const wchar_t* directory)
     return false;
 }
 
+// The closing warning of a removal that left something, which `details`
+// names.
+void report_left(const FlowDialog& dialog, const wchar_t* details)
+{
+    wchar_t text[2 * path_capacity];
+    format_text(text, L"Nie udało się usunąć wszystkich plików programu ...\n\n%ls", details);
+    dialog.warn(text);
+}
+
 bool removable_files_present(const wchar_t* directory)
 {
     const PayloadItem* database = &company_database;
@@ -167,6 +179,19 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
         return;
     if (refuse_unsafe_directory(dialog, directory))
         return;
+    // The application may have been started since the dialog opened.
+    if (application_running()) {
+        dialog.warn(application_running_text);
+        return;
+    }
+    // A folder that cannot be reached may still hold everything: the record
+    // and the links stay for a removal once it can be reached again.
+    if (path_unreachable(directory)) {
+        wchar_t folder[path_capacity + 64];
+        format_text(folder, L"Nie można otworzyć katalogu: %ls ...", directory);
+        report_left(dialog, folder);
+        return;
+    }
 
     WaitCursor wait; // stays up through the database questions
     ProgramFolders folders(dialog);
@@ -194,9 +219,7 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
         wait.restore();
         wchar_t list[file_list_capacity + 64];
         describe_files(remaining, L"Nie można usunąć plików:", list);
-        wchar_t text[file_list_capacity + 128];
-        format_text(text, L"Nie udało się usunąć wszystkich plików programu ...\n\n%ls", list);
-        dialog.warn(text);
+        report_left(dialog, list);
         return;
     }
     // The record last: until it goes, the next start finds what is left.

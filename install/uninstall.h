@@ -13,7 +13,10 @@ class FlowDialog;
 // (a kill, a power cut) leaves it naming whatever is left, for the next
 // removal to find. Does nothing unless `installed`. Refuses, with a
 // warning and without touching anything, a directory that is empty, not a
-// full path, or too long for its paths.
+// full path, or too long for its paths, and a removal while the application
+// runs. A directory that cannot be reached (a network path not found,
+// access denied) is named in the closing warning, and everything stays; one
+// that is simply gone is no failure.
 void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory);
 
 // Whether a removal of the installation recorded for `directory` would find

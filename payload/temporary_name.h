@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -21,6 +22,10 @@ inline constexpr wchar_t temporary_mark = L'~';
 // Whether the installer may write a file of this name: one that begins
 // with the mark could be another target's temporary file.
 constexpr bool stageable_name(std::wstring_view name) { return !name.empty() && name[0] != temporary_mark; }
+
+// What the installer writes into the program directory beside the
+// catalogue's targets, staged as they are.
+inline constexpr const wchar_t* staged_settings_files[] = {app_config_file, app_config_backup_file};
 
 // What follows the mark in the temporary name of a stageable `name`.
 constexpr std::wstring_view temporary_stem(std::wstring_view name) { return name.substr(0, name.size() - 1); }
@@ -71,7 +76,7 @@ constexpr bool temporary_names_apart(std::span<const std::wstring_view> targets,
 
 // The names of the files that the installer writes into one folder.
 struct FolderTargets {
-    std::array<std::wstring_view, payload_catalogue_size + 2> names{};
+    std::array<std::wstring_view, payload_catalogue_size + std::size(staged_settings_files)> names{};
     size_t count = 0;
 
     constexpr void add(std::wstring_view name) { names[count++] = name; }
@@ -85,10 +90,9 @@ constexpr FolderTargets program_folder_targets(std::wstring_view subdirectory)
     for (const PayloadItem& item : payload_catalogue)
         if (payload_installed(item) && subdirectory == item.subdirectory_w)
             folder.add(item.file_name_w);
-    if (subdirectory.empty()) {
-        folder.add(app_config_file);
-        folder.add(app_config_backup_file);
-    }
+    if (subdirectory.empty())
+        for (const wchar_t* name : staged_settings_files)
+            folder.add(name);
     return folder;
 }
 
@@ -108,7 +112,10 @@ constexpr bool every_target_stageable()
     for (const PayloadItem& item : payload_catalogue)
         if (!stageable_name(item.file_name_w))
             return false;
-    return stageable_name(app_config_file) && stageable_name(app_config_backup_file);
+    for (const wchar_t* file : staged_settings_files)
+        if (!stageable_name(file))
+            return false;
+    return true;
 }
 static_assert(every_target_stageable(), "a file the installer writes begins with the temporary files' mark");
 

@@ -9,6 +9,7 @@
 #include "product.h"
 #include "shell/installer_dialog.h"
 #include "shell/installer_state.h"
+#include "support/application_mutex.h"
 #include "support/format.h"
 #include "support/message_box.h"
 #include "support/module_instance.h"
@@ -59,14 +60,10 @@ int run_setup(HINSTANCE instance)
         return 0;
     }
 
-    {
-        ScopedHandle application_mutex(CreateMutexW(nullptr, FALSE, application_mutex_name));
-        if (GetLastError() == ERROR_ALREADY_EXISTS) {
-            message_box_w(nullptr, L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć.",
-                          main_caption, unowned_warning_style);
-            return 0;
-        }
-    } // probed only: the installer holds no handle to it while the dialog is open
+    if (application_running()) {
+        message_box_w(nullptr, application_running_text, main_caption, unowned_warning_style);
+        return 0;
+    }
 
     detect_previous_installation();
     measure_work_area();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,63 @@ TEST_F(Uninstall, WhatTheInstallerDidNotPutThereStays)
     EXPECT_FALSE(exists(directory + L"\\intl"));
     EXPECT_EQ(shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L"Inny program"), 1);
     EXPECT_EQ(program_group_exists(), 1) << "a group holding a foreign link stays";
+    expect_not_installed_state();
+}
+
+// A "~" name is the installer's temporary file only beside what the
+// installer writes; beside the application's own files it is someone
+// else's, and stays.
+TEST_F(Uninstall, OnlyTheInstallersOwnTemporaryFilesGo)
+{
+    const std::vector<std::wstring> installers = {L"~velkaris.ex", L"~firma.fd", L"~velkaris.cf",
+                                                  L"~velkaris.cfg.ba", L"intl\\~fbintl.dl", L"udf\\~kr_udf.dl"};
+    const std::vector<std::wstring> others = {L"~lux_enter.lc", L"~v_enter.lc", L"~lumora.cf"};
+    install_files(server_files + run_time_files + installers + others);
+    recorder.script({IDYES, IDYES, IDYES});
+    remove();
+    EXPECT_EQ(recorder.boxes.back().text, removal_done);
+    EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"~lux_enter.lc", L"~v_enter.lc", L"~lumora.cf"}));
+    expect_not_installed_state();
+}
+
+// The application started after the dialog opened: nothing goes.
+TEST_F(Uninstall, ARunningApplicationStopsTheRemovalBeforeAnythingGoes)
+{
+    install_files(server_files + run_time_files);
+    const std::set<std::wstring> tree = directory_tree(directory);
+    ScopedHandle application(CreateMutexW(nullptr, FALSE, L"VelkarisMutexName"));
+    ASSERT_TRUE(application);
+    recorder.script({IDYES});
+    remove();
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{
+                           removal_question,
+                           L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć."}));
+    EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
+    EXPECT_EQ(recorder.boxes.back().owner, dialog.owner());
+    EXPECT_EQ(directory_tree(directory), tree);
+    expect_still_installed_state();
+}
+
+// A share that does not answer is not a folder that is gone: it is named,
+// and the record and the links stay for another try.
+TEST_F(Uninstall, AFolderThatCannotBeReachedIsNamedAndKeepsTheInstallation)
+{
+    program_directory = L"\\\\nosuchhost\\share\\RORURID";
+    recorder.script({IDYES});
+    remove();
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question,
+                                                  removal_incomplete + L"\n\nNie można otworzyć katalogu: "
+                                                                       L"\\\\nosuchhost\\share\\RORURID ..."}));
+    EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
+    expect_still_installed_state();
+}
+
+TEST_F(Uninstall, AFolderThatIsGoneIsASuccess)
+{
+    ASSERT_TRUE(RemoveDirectoryW(directory.c_str()));
+    recorder.script({IDYES});
+    remove();
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, removal_done}));
     expect_not_installed_state();
 }
 
