@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <utility>
 
 #include "install/program_directory.h"
 #include "payload/catalogue.h"
@@ -77,33 +78,54 @@ int wide_text(const AppConfigRecord& record, size_t from, int length, wchar_t* o
     return 1;
 }
 
-// Whether the file at `path` holds exactly `record`'s bytes. The file is one
-// the application and its users write: a pipe planted at its name learns
-// nothing of the installer's account.
-bool holds_exactly(const wchar_t* path, const AppConfigRecord& record)
+// Reads the velkaris.cfg at `path` whole; false when it is missing,
+// unreadable or not one record long. Anybody may have put something at this
+// name: a pipe planted there learns nothing of the installer's account.
+bool read_record(const wchar_t* path, AppConfigRecord& record)
 {
     ScopedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
-    if (!file)
+    LARGE_INTEGER size{};
+    DWORD read = 0;
+    return file && GetFileSizeEx(file.get(), &size) && size.QuadPart == LONGLONG(sizeof record.bytes) &&
+           ReadFile(file.get(), record.bytes, sizeof record.bytes, &read, nullptr) && read == sizeof record.bytes;
+}
+
+// Whether the file at `path` is a record as an installer writes it: the
+// defaults, with the connection texts and the screen word that any run may
+// have put there. Such a file holds nothing of the application's, whatever
+// this run writes.
+bool written_by_an_installer(const wchar_t* path)
+{
+    AppConfigRecord found;
+    if (!read_record(path, found))
         return false;
-    unsigned char bytes[sizeof record.bytes + 1];
-    DWORD total = 0, read = 0;
-    while (total < sizeof bytes && ReadFile(file.get(), bytes + total, DWORD(sizeof bytes - total), &read, nullptr) &&
-           read)
-        total += read;
-    return total == sizeof record.bytes && std::memcmp(bytes, record.bytes, sizeof record.bytes) == 0;
+    AppConfigRecord installers;
+    app_config_defaults(installers);
+    for (const auto& [offset, capacity] : {std::pair{server_prefix_offset, server_prefix_capacity},
+                                           std::pair{database_path_offset, database_path_capacity}}) {
+        const int length = text_length(found, offset, capacity);
+        if (length < 0)
+            return false;
+        std::memcpy(installers.bytes + offset, found.bytes + offset, size_t(length));
+    }
+    int16_t screen = 0;
+    std::memcpy(&screen, found.bytes + large_screen_offset, sizeof screen);
+    if (screen == 1)
+        put_short(installers, large_screen_offset, 1);
+    return std::memcmp(found.bytes, installers.bytes, sizeof installers.bytes) == 0;
 }
 
 // The fresh record would throw away what the application stored in the old
 // file, so the old file is first kept whole in velkaris.cfg.bak, in place of
-// an older copy. An old file that already holds the fresh record has
-// nothing to keep (a run ended after writing it, or an update the
-// application never saw): the older copy, with whatever settings it keeps,
-// stays. 0 when there is an old file to keep and no copy of it could be
-// made: it is then not replaced either.
-int keep_previous_settings(const wchar_t* directory, const wchar_t* path, const AppConfigRecord& record)
+// an older copy. An old file as an installer wrote it has nothing to keep
+// (a run ended after writing it, or updates the application never saw,
+// pointed at any server, on any screen): the older copy, with whatever
+// settings it keeps, stays. 0 when there is an old file to keep and no copy
+// of it could be made: it is then not replaced either.
+int keep_previous_settings(const wchar_t* directory, const wchar_t* path)
 {
-    if (!path_exists(path) || holds_exactly(path, record))
+    if (!path_exists(path) || written_by_an_installer(path))
         return 1;
     wchar_t backup[derived_path_capacity];
     return program_path(backup, directory, app_config_backup_file) && copy_to_file(path, backup, Flush::before_move);
@@ -155,20 +177,9 @@ int build_app_config(AppConfigRecord& record, const InstallContext& run, const w
 
 int read_app_config_connection(const wchar_t* path, AppConfigConnection& connection)
 {
-    // Anybody may have put something at this name: a pipe planted there
-    // learns nothing of the installer's account.
-    ScopedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
-    if (!file)
-        return 0;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart != LONGLONG(sizeof(AppConfigRecord)))
-        return 0;
     AppConfigRecord record;
-    DWORD read = 0;
-    if (!ReadFile(file.get(), record.bytes, sizeof record.bytes, &read, nullptr) || read != sizeof record.bytes)
+    if (!read_record(path, record))
         return 0;
-
     const int prefix = text_length(record, server_prefix_offset, server_prefix_capacity);
     const int path_length = text_length(record, database_path_offset, database_path_capacity);
     if (prefix <= 0 || record.bytes[server_prefix_offset + size_t(prefix) - 1] != ':' || path_length <= prefix ||
@@ -188,7 +199,7 @@ int write_app_config(const InstallContext& run, const wchar_t* server_name, cons
     if (!build_app_config(record, run, server_name, server_directory))
         return 0;
     wchar_t path[derived_path_capacity];
-    if (!program_path(path, run.directory, app_config_file) || !keep_previous_settings(run.directory, path, record))
+    if (!program_path(path, run.directory, app_config_file) || !keep_previous_settings(run.directory, path))
         return 0;
     MyArray bytes;
     bytes.element_size = sizeof record;

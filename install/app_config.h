@@ -56,9 +56,10 @@ int read_app_config_connection(const wchar_t* path, AppConfigConnection& connect
 
 // Writes velkaris.cfg into the run's directory for the server and client kinds (the
 // test kind gets none), replacing an existing file, which is first copied
-// whole to velkaris.cfg.bak (an older copy is replaced) unless it already
-// holds exactly the record written; an existing file that cannot be copied
-// is not replaced. Both files are flushed before they are moved into place. Shows nothing: a record that does
+// whole to velkaris.cfg.bak (an older copy is replaced, the copy takes the
+// file's own access list) unless it is a record as an installer writes it,
+// whatever connection and screen it names; an existing file that cannot be
+// copied is not replaced. Both files are flushed before they are moved into place. Shows nothing: a record that does
 // not fit or a file that cannot be written leaves no file behind it and
 // does not stop the installation. 0 when the file was due and could not be
 // written, else 1.

@@ -30,7 +30,7 @@ int copy_to_file(const wchar_t* source, const wchar_t* path, Flush flush)
         if (!ReadFile(from.get(), buffer, sizeof buffer, &read, nullptr))
             return 0;
         if (read == 0)
-            return file.replace_target(flush);
+            return file.replace_target(flush, source);
         if (!file.write(buffer, read))
             return 0;
     }

@@ -15,6 +15,7 @@ int write_array_to_file(const MyArray& array, const wchar_t* path, Flush flush =
 
 // Copies the file at `source` (read while others may go on reading and
 // writing it) the same way: whole into a temporary file beside `path`, then
-// over whatever stood there. 1 when the copy is in place, else 0, with the
+// over whatever stood there, with the source's own access list: a copy is
+// guarded as its source is. 1 when the copy is in place, else 0, with the
 // old file as it was and no temporary file left; a directory is no source.
 int copy_to_file(const wchar_t* source, const wchar_t* path, Flush flush = Flush::no);

@@ -18,28 +18,33 @@ int retry_can_help(const wchar_t* target)
 }
 
 // A file put in place by a move carries the access list the temporary file
-// got from its folder, so the target's own list is copied onto it first:
-// whoever narrowed who may change an installed file keeps that through an
-// update. Whether the list was inherited is kept too, so that an inherited
-// one follows the folder as before. False when the target has a list that
-// could not be copied; a target that is missing, or has none to read, has
-// nothing to keep.
-bool keep_access_list(const wchar_t* target, HANDLE temporary)
+// got from its folder, so the list of the file it stands for (the target
+// itself, or the file it copies) is copied onto it first: whoever narrowed
+// who may change an installed file keeps that through an update. Whether the
+// list was inherited is kept too, so that an inherited one follows the
+// folder as before. False when that file is there but its list cannot be
+// read or copied: the folder's list could widen what it narrowed. A file
+// that is missing, or has no list at all, has nothing to keep.
+bool keep_access_list(const wchar_t* from, HANDLE temporary)
 {
-    ScopedFile old(CreateFileW(target, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    ScopedFile old(CreateFileW(from, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING,
                                FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
-    if (!old)
-        return true;
+    if (!old) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
     PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (GetSecurityInfo(old.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
                         &descriptor) != ERROR_SUCCESS)
-        return true;
+        return false;
     ScopedLocal memory(descriptor);
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    if (!list || !GetSecurityDescriptorControl(descriptor, &control, &revision))
+    if (!GetSecurityDescriptorControl(descriptor, &control, &revision))
+        return false;
+    if (!list)
         return true;
     const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
                                                                        ? PROTECTED_DACL_SECURITY_INFORMATION
@@ -75,11 +80,12 @@ int StagedFile::write(const void* bytes, DWORD size)
     return file_ && WriteFile(file_.get(), bytes, size, &written, nullptr) && written == size;
 }
 
-int StagedFile::replace_target(Flush flush)
+int StagedFile::replace_target(Flush flush, const wchar_t* access_from)
 {
     if (!file_)
         return 0;
-    if (!keep_access_list(target_, file_.get()) || (flush == Flush::before_move && !FlushFileBuffers(file_.get()))) {
+    if (!keep_access_list(access_from ? access_from : target_, file_.get()) ||
+        (flush == Flush::before_move && !FlushFileBuffers(file_.get()))) {
         discard();
         return 0;
     }

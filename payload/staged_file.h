@@ -28,15 +28,16 @@ public:
     int open(const wchar_t* target);
     // Appends `size` bytes; 0 when not all were written.
     int write(const void* bytes, DWORD size);
-    // Gives the temporary file the target's own access list, closes it and
-    // moves it over the target (0 when a target's list could not be
-    // copied: nobody's narrowed rights are widened); with Flush::before_move
-    // it is flushed first and moved write-through (0 when the flush fails). A target that
-    // exists but refuses the move is retried: five attempts, each failed one,
+    // Gives the temporary file the access list of `access_from` (the
+    // target's own when null), closes it and moves it over the target (0,
+    // with the target kept, when that file is there and its list could not
+    // be read or copied: nobody's narrowed rights are widened); with
+    // Flush::before_move it is flushed first and moved write-through (0
+    // when the flush fails). A target that exists but refuses the move is retried: five attempts, each failed one,
     // the fifth included, followed by a 100 ms pause; a missing one or a
     // directory is not. 0 when the target was not replaced; the temporary
     // file is gone then too.
-    int replace_target(Flush flush = Flush::no);
+    int replace_target(Flush flush = Flush::no, const wchar_t* access_from = nullptr);
     // Flushes the temporary file to the disk, closes it and moves it to the
     // target only where none stands (write-through). A target that appeared
     // meanwhile is kept and the temporary file deleted; that counts as done.

@@ -22,8 +22,8 @@ const std::vector<ExpectedFile>& expected_files(InstallType kind);
 // Every path the kind leaves in the program directory, as directory_tree
 // lists it: the payload files, their subdirectories and, for the server and
 // client kinds, velkaris.cfg, and with `settings_kept` velkaris.cfg.bak, the
-// copy an update kept of a velkaris.cfg that held other bytes than it
-// writes (one holding exactly those has nothing to keep).
+// copy an update kept of a velkaris.cfg that held something no installer
+// writes (one an installer wrote has nothing to keep).
 std::set<std::wstring> expected_tree(InstallType kind, bool settings_kept = false);
 
 // The file the installer writes in a target's stead before it puts it in

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -176,7 +177,7 @@ TEST_F(AppConfig, TheConnectionIsReadBackAsTyped)
 }
 
 // The velkaris.cfg being replaced is first kept whole in velkaris.cfg.bak,
-// in place of an older copy, unless it holds exactly the fresh record; one
+// in place of an older copy, unless an installer wrote it as it stands; one
 // that cannot be kept is not replaced.
 TEST_F(AppConfig, TheFileBeingReplacedIsKeptFirst)
 {
@@ -212,5 +213,65 @@ TEST_F(AppConfig, TheFileBeingReplacedIsKeptFirst)
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }
+
+// An old velkaris.cfg is kept in velkaris.cfg.bak only when it holds
+// something no installer writes; one an installer wrote and nobody changed,
+// for whatever server and screen, leaves the older copy where it is.
+struct OldConfigurationRow {
+    const char* name;
+    std::string old_file;
+    bool kept;
+};
+
+std::string with_bytes(std::string record, size_t offset, const std::string& bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
+    return record;
+}
+
+std::vector<OldConfigurationRow> old_configuration_rows()
+{
+    const std::string client_small = expected_configuration("serwer-kadry:", "serwer-kadry:D:\\DANE", false);
+    const std::string client_large = expected_configuration("inny:", "inny:E:\\P\xB3""ace", true);
+    const std::string server_elsewhere = expected_configuration("localhost:", "localhost:D:\\KADRY", true);
+    return {
+        {"ClientOfAnotherServerOnASmallScreen", client_small, false},
+        {"ClientOnALargeScreen", client_large, false},
+        {"ServerKindInAnotherDirectory", server_elsewhere, false},
+        {"NoConnectionTexts", expected_configuration("", "", false), false},
+        {"AnotherPayer", with_bytes(client_small, 836, std::string("KOWALSKI\0", 9)), true},
+        {"AnotherRate", with_bytes(client_small, 1920, std::string("23,00\0", 6)), true},
+        {"AnotherChoice", with_bytes(client_small, 596, std::string("\x07\0\0\0", 4)), true},
+        {"BytesAfterTheServerPrefix", with_bytes(client_small, 200, "x"), true},
+        {"BytesAfterTheDatabasePath", with_bytes(client_small, 543, "x"), true},
+        {"APrefixNotEndedInItsField", with_bytes(client_small, 0, std::string(256, 's')), true},
+        {"AScreenWordNoInstallerWrites", with_bytes(client_small, 3540, std::string(2, '\0')), true},
+        {"ShorterThanARecord", client_small.substr(0, 4095), true},
+        {"LongerThanARecord", client_small + '\0', true},
+    };
+}
+
+class OldConfiguration : public testing::TestWithParam<OldConfigurationRow> {};
+
+TEST_P(OldConfiguration, IsKeptOnlyWhenItHoldsWhatNoInstallerWrites)
+{
+    const OldConfigurationRow& row = GetParam();
+    const std::wstring scratch = fresh_scratch_directory(L"app-config-old");
+    const std::wstring config = scratch + L"\\velkaris.cfg", backup = config + L".bak";
+    write_whole_file(config, row.old_file);
+    write_whole_file(backup, "starsza kopia");
+    const InstallContext run{INSTALL_SERVER, scratch.c_str(), false};
+    EXPECT_EQ(write_app_config(run, L"", L""), 1);
+    EXPECT_TRUE(read_whole_file(config) == expected_configuration("localhost:", "localhost:" + ansi(scratch), false));
+    if (row.kept)
+        EXPECT_TRUE(read_whole_file(backup) == row.old_file) << "the old file, whole";
+    else
+        EXPECT_EQ(read_whole_file(backup), "starsza kopia") << "nothing to keep: the older copy stays";
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OldConfiguration, testing::ValuesIn(old_configuration_rows()),
+                         [](const testing::TestParamInfo<OldConfigurationRow>& info) { return info.param.name; });
 
 } // namespace

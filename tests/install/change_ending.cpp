@@ -11,12 +11,12 @@
 // saved, a shell deletion, a registry key made that was not there, a value
 // set, a key deleted that was there.
 #include "change_ending.h"
+#include "import_slot.h"
 
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -194,45 +194,6 @@ HRESULT WINAPI counted_co_create_instance(REFCLSID type, LPUNKNOWN outer, DWORD 
     if (SUCCEEDED(result) && IsEqualCLSID(type, CLSID_ShellLink))
         count_link_saves(static_cast<IUnknown*>(*object));
     return result;
-}
-
-// Points the executable's import slot for `function` at `replacement` and
-// gives what it held; null when the executable does not import it.
-void* redirect_import(const char* function, void* replacement)
-{
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!imports.VirtualAddress)
-        return nullptr;
-    for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         library->Name; ++library) {
-        auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
-            base + (library->OriginalFirstThunk ? library->OriginalFirstThunk : library->FirstThunk));
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            const auto* named = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) != 0)
-                continue;
-            void** slot = reinterpret_cast<void**>(&slots->u1.Function);
-            DWORD protection = 0;
-            if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection))
-                return nullptr;
-            void* previous = *slot;
-            *slot = replacement;
-            VirtualProtect(slot, sizeof *slot, protection, &protection);
-            return previous;
-        }
-    }
-    return nullptr;
-}
-
-template <typename Function> void redirect(const char* name, Function& keep, Function replacement)
-{
-    keep = reinterpret_cast<Function>(redirect_import(name, reinterpret_cast<void*>(replacement)));
 }
 
 struct ChangeEnding {

@@ -4,8 +4,6 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <aclapi.h>
-#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/access_list.h"
 #include "common/case_names.h"
 #include "common/disk_view.h"
 #include "common/expected_installation.h"
@@ -36,6 +35,7 @@
 #include "support/scoped.h"
 
 #include "install_process_fixture.h"
+#include "sealed_lists.h"
 
 namespace {
 
@@ -252,60 +252,28 @@ TEST_F(InstallProcess, AnUpdateRewritesEverythingButTheCompanyDatabase)
 
 // An administrator narrowed who may change velkaris.exe and velkaris.cfg
 // (an access list of their own, nothing inherited); an update writes both
-// anew and each keeps that list.
+// anew and each keeps that list, and the copy of the settings it keeps
+// takes velkaris.cfg's list, not the older copy's or the folder's.
 TEST_F(InstallProcess, AnUpdateKeepsEachFilesNarrowedPermissions)
 {
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
         expect_played(installer, installed(directory, client_kind) + close_installer());
     }
-    const auto access_list = [](const std::wstring& path) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        PACL list = nullptr;
-        if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
-                                  nullptr, &descriptor) != ERROR_SUCCESS)
-            return std::wstring(L"unreadable");
-        ScopedLocal memory(descriptor);
-        wchar_t* text = nullptr;
-        if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
-                                                                  DACL_SECURITY_INFORMATION, &text, nullptr))
-            return std::wstring(L"unconvertible");
-        ScopedLocal text_memory(text);
-        return std::wstring(text);
-    };
     // SYSTEM may change the files; this user and everybody else may only read and run them.
-    std::wstring user = L"?";
-    {
-        ScopedHandle token;
-        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out()));
-        union {
-            TOKEN_USER user;
-            BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-        } owner;
-        DWORD size = 0;
-        ASSERT_TRUE(GetTokenInformation(token.get(), TokenUser, &owner, sizeof owner, &size));
-        wchar_t* text = nullptr;
-        ASSERT_TRUE(ConvertSidToStringSidW(owner.user.User.Sid, &text));
-        ScopedLocal memory(text);
-        user = text;
-    }
-    const std::wstring narrowed_list = L"D:P(A;;FA;;;SY)(A;;FRFX;;;" + user + L")(A;;FRFX;;;WD)";
+    const std::wstring narrowed_list = L"D:P(A;;FA;;;SY)(A;;FRFX;;;" + current_user_sid() + L")(A;;FRFX;;;WD)";
     const wchar_t* names[] = {L"velkaris.exe", L"velkaris.cfg"};
     write_whole_file(file(L"velkaris.exe"), "stary program");
+    std::string stored = read_whole_file(file(L"velkaris.cfg"));
+    ASSERT_EQ(stored.size(), 4096u);
+    std::copy_n("KOWALSKI", 9, stored.begin() + 836); // a setting of the application's: kept in the copy
+    write_whole_file(file(L"velkaris.cfg"), stored);
+    write_whole_file(file(L"velkaris.cfg.bak"), "starsza kopia");
+    const std::wstring older_copys_list = access_list(file(L"velkaris.cfg.bak"));
     std::map<std::wstring, std::wstring> narrowed;
     for (const wchar_t* name : names) {
         const std::wstring before = access_list(file(name));
-        PSECURITY_DESCRIPTOR wanted = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(narrowed_list.c_str(), SDDL_REVISION_1,
-                                                                         &wanted, nullptr));
-        ScopedLocal memory(wanted);
-        BOOL present = FALSE, defaulted = FALSE;
-        PACL list = nullptr;
-        ASSERT_TRUE(GetSecurityDescriptorDacl(wanted, &present, &list, &defaulted));
-        ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(file(name).c_str()), SE_FILE_OBJECT,
-                                        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                        nullptr, list, nullptr),
-                  DWORD(ERROR_SUCCESS));
+        ASSERT_TRUE(set_own_access_list(file(name), narrowed_list));
         narrowed[name] = access_list(file(name));
         // Wine 8 keeps no access list of a file and reads back one made from
         // the Unix mode, which it leaves as it was: nothing here could show
@@ -319,6 +287,9 @@ TEST_F(InstallProcess, AnUpdateKeepsEachFilesNarrowedPermissions)
     EXPECT_TRUE(read_whole_file(file(L"velkaris.exe")) == payload_bytes(L"EXE_VELK")) << "written anew";
     for (const wchar_t* name : names)
         EXPECT_EQ(access_list(file(name)), narrowed[name]) << utf8(name);
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg.bak")) == stored);
+    EXPECT_NE(older_copys_list, narrowed[L"velkaris.cfg"]);
+    EXPECT_EQ(access_list(file(L"velkaris.cfg.bak")), narrowed[L"velkaris.cfg"]);
 }
 
 // What the application stored in velkaris.cfg survives an update as
@@ -350,6 +321,111 @@ TEST_F(InstallProcess, AnUpdateKeepsTheSettingsTheApplicationStoredInACopy)
     expect_played(installer, removal({IDYES, IDYES}, removal_done) + close_installer());
     EXPECT_FALSE(exists(directory));
 }
+
+// A client workstation whose velkaris.cfg holds the application's settings
+// is updated twice before the application runs again, the second time
+// pointed elsewhere: velkaris.cfg.bak still holds those settings, since the
+// file the first update wrote holds nothing an installer does not write.
+struct SecondUpdateRow {
+    const char* name;
+    InstallKind kind;
+    const VirtualDesktop* screen;
+    std::string server_prefix; // what the second update writes to velkaris.cfg
+    std::string database_path; // empty: the program directory after "localhost:"
+};
+
+std::vector<SecondUpdateRow> second_update_rows()
+{
+    return {
+        {"AnotherServer", {"client, another server", 1, INSTALL_CLIENT, L"serwer-nowy", L"E:\\KADRY"},
+         &large_screen, "serwer-nowy:", "serwer-nowy:E:\\KADRY"},
+        {"ASmallerScreen", client_kind, &small_screen, "serwer-kadry:", "serwer-kadry:D:\\DANE"},
+        {"TheServerKind", server_kind, &large_screen, "localhost:", ""},
+    };
+}
+
+class TwoUpdatesBeforeTheApplicationRuns : public InstallProcess,
+                                           public testing::WithParamInterface<SecondUpdateRow> {};
+
+TEST_P(TwoUpdatesBeforeTheApplicationRuns, KeepTheSettingsInTheCopy)
+{
+    const SecondUpdateRow& c = GetParam();
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installed(directory, client_kind) + close_installer());
+    }
+    // The payer and the rate as the application stores them.
+    std::string stored = expected_configuration("serwer-kadry:", "serwer-kadry:D:\\DANE", true);
+    std::copy_n("KOWALSKI", 9, stored.begin() + 836);
+    std::copy_n("23,00", 6, stored.begin() + 1920);
+    write_whole_file(file(L"velkaris.cfg"), stored);
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installed(directory, client_kind, true) + close_installer());
+    }
+    ASSERT_TRUE(read_whole_file(file(L"velkaris.cfg")) ==
+                expected_configuration("serwer-kadry:", "serwer-kadry:D:\\DANE", true));
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, *c.screen);
+        expect_played(installer, installed(directory, c.kind, true) + close_installer());
+    }
+    const std::string backup = read_whole_file(file(L"velkaris.cfg.bak"));
+    ASSERT_EQ(backup.size(), 4096u);
+    EXPECT_STREQ(backup.data() + 836, "KOWALSKI");
+    EXPECT_STREQ(backup.data() + 1920, "23,00");
+    EXPECT_TRUE(backup == stored) << "the settings as the application left them";
+    const std::string database_path = c.database_path.empty() ? "localhost:" + ansi(directory) : c.database_path;
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg")) ==
+                expected_configuration(c.server_prefix, database_path, c.screen == &large_screen));
+    expect_installed(c.kind.type, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Second, TwoUpdatesBeforeTheApplicationRuns, testing::ValuesIn(second_update_rows()),
+                         [](const testing::TestParamInfo<SecondUpdateRow>& info) { return info.param.name; });
+
+// Files whose access lists the installer cannot read (they deny its
+// account) are not replaced, for the folder's list could give others what
+// the file's denied: each stays as it was and the closing message names it.
+struct SealedRow {
+    const char* name;
+    bool settings_stored; // velkaris.cfg holds a setting of the application's, so it is copied first
+};
+
+class FilesWhoseListsCannotBeRead : public InstallProcess, public testing::WithParamInterface<SealedRow> {
+protected:
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(sealed_files_variable, nullptr);
+        InstallProcess::TearDown();
+    }
+};
+
+TEST_P(FilesWhoseListsCannotBeRead, AreKeptAndNamedAsNotWritten)
+{
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
+        expect_played(installer, installed(directory, client_kind) + close_installer());
+    }
+    std::string configuration = expected_configuration("serwer-kadry:", "serwer-kadry:D:\\DANE", true);
+    if (GetParam().settings_stored)
+        std::copy_n("KOWALSKI", 9, configuration.begin() + 836);
+    write_whole_file(file(L"velkaris.cfg"), configuration);
+    write_whole_file(file(L"velkaris.exe"), "stary program");
+
+    ASSERT_TRUE(SetEnvironmentVariableW(sealed_files_variable, L"velkaris.exe;VELKARIS.CFG"));
+    DrivenProcess installer(VELKARIS_SETUP_SEALED_EXE, large_screen);
+    expect_played(installer, installed(directory, client_kind, true, unwritten_both(L"velkaris.exe\nvelkaris.cfg")) +
+                                 close_installer());
+    EXPECT_EQ(read_whole_file(file(L"velkaris.exe")), "stary program");
+    EXPECT_TRUE(read_whole_file(file(L"velkaris.cfg")) == configuration);
+    EXPECT_TRUE(read_whole_file(file(L"lumora.dll")) == payload_bytes(L"LUMORA")) << "the rest is written";
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "no copy, no temporary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Configuration, FilesWhoseListsCannotBeRead,
+                         testing::Values(SealedRow{"AsAnInstallerWroteIt", false},
+                                         SealedRow{"HoldingTheApplicationsSettings", true}),
+                         [](const testing::TestParamInfo<SealedRow>& info) { return info.param.name; });
 
 // With an installation recorded, only its own directory is updated, however
 // its separators are typed; another directory makes the run an installation
