@@ -128,7 +128,7 @@ TEST_F(InstallProcess, OnlyAnotherUsableFolderTypedOverAnInstallationIsAskedToBe
          {owned_box(install_question, yes_no, IDYES), owned_box(installed_elsewhere(directory), yes_no, IDNO)}},
     };
     Scenario steps{expect_text(IDC_INSTALL_DIR, directory), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
-                   tick(IDC_LICENCE_ACCEPTED)};
+                   select_row(IDC_INSTALL_TYPE, server_kind.row), tick(IDC_LICENCE_ACCEPTED)};
     for (const auto& row : rows) {
         steps = steps + Scenario{type(IDC_INSTALL_DIR, row.typed), press(IDC_INSTALL_BUTTON)} + row.answers +
                 Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")};
