@@ -23,9 +23,10 @@ std::optional<StoredValue> stored_value(const wchar_t* key, const wchar_t* name,
 
 // Lays the installation record down as an installation leaves it on a real
 // machine: "Katalog" the text `katalog` (REG_SZ, with its terminator) and
-// "Password" empty, in this process's own view, which is the product's (the
-// tests are built as the product is). True when both values are stored.
-bool store_install_record(const std::wstring& katalog);
+// "Password" empty, in the view (0: this process's own, which is the
+// product's: the tests are built as the product is). True when both values
+// are stored.
+bool store_install_record(const std::wstring& katalog, REGSAM view = 0);
 
 // HKLM\<key>'s value read as text, or "(no key)" or "(no value)".
 std::wstring value_text(const wchar_t* key, const wchar_t* name, REGSAM view = 0);
