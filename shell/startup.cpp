@@ -96,7 +96,8 @@ void detect_previous_installation()
         return;
     }
     // Any other path names a folder relative to wherever the installer was
-    // started, so its being gone, or holding another file, tells nothing.
+    // started, so its being gone, another file in it or a leftover link
+    // tells nothing.
     wchar_t application[derived_path_capacity];
     installer_state.installed =
         program_path(application, directory, payload_row("EXE_VELK").file_name_w) && path_exists(application) ? 1 : 0;
