@@ -28,8 +28,6 @@ namespace {
 
 constexpr size_t server_field_capacity = 256; // wide characters, zero included
 
-// The update question only for the recorded directory: any other is an
-// installation beside the one that stays there.
 bool confirmed(const FlowDialog& dialog, InstallType kind, bool update)
 {
     wchar_t question[300];
@@ -94,29 +92,56 @@ bool read_server_fields(FlowDialog& dialog, const InstallRequest& request, Serve
     return true;
 }
 
+enum class DirectoryName { usable, empty, not_full_path, dot_name, trimmed_name };
+
 // A directory the paths of later runs would not find again, or one Windows
-// would create under another name, is refused before anything is written.
+// would create under another name, names no folder a run could use.
+DirectoryName check_directory_name(const wchar_t* directory)
+{
+    if (!directory[0])
+        return DirectoryName::empty;
+    if (!is_full_path(directory))
+        return DirectoryName::not_full_path;
+    if (has_dot_name(directory))
+        return DirectoryName::dot_name;
+    if (has_trimmed_name(directory))
+        return DirectoryName::trimmed_name;
+    return DirectoryName::usable;
+}
+
+// Refused before anything is written.
 bool usable_program_directory(FlowDialog& dialog, const wchar_t* directory)
 {
-    if (!directory[0]) {
+    wchar_t text[700];
+    switch (check_directory_name(directory)) {
+    case DirectoryName::usable:
+        return true;
+    case DirectoryName::empty:
         dialog.refuse(FlowField::program_directory, L"Nie wypełniona: nazwa Katalogu programu ...");
-        return false;
-    }
-    if (!is_full_path(directory)) {
-        wchar_t text[700];
+        break;
+    case DirectoryName::not_full_path:
         describe_not_full_path(text, directory, L"");
         dialog.refuse(FlowField::program_directory, text);
-        return false;
-    }
-    if (has_dot_name(directory)) {
+        break;
+    case DirectoryName::dot_name:
         dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...");
-        return false;
-    }
-    if (has_trimmed_name(directory)) {
+        break;
+    case DirectoryName::trimmed_name:
         dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...");
-        return false;
+        break;
     }
-    return true;
+    return false;
+}
+
+// With an installation shown, only a field naming another usable folder is
+// an installation beside it; one naming the installation's own, or no
+// folder at all, is that installation's update, and a field that names none
+// is refused after its question.
+bool is_update(const InstallRequest& request)
+{
+    const wchar_t* typed = request.directory.c_str();
+    return request.installed && (check_directory_name(typed) != DirectoryName::usable ||
+                                 same_directory(typed, request.installed_directory.c_str()));
 }
 
 // What would not fit its buffer or its field in velkaris.cfg, or would
@@ -289,8 +314,7 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
         dialog.warn(L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ...");
         return;
     }
-    const bool update = request.installed && same_directory(request.directory.c_str(),
-                                                            request.installed_directory.c_str());
+    const bool update = is_update(request);
     if (!confirmed(dialog, request.type, update))
         return;
 

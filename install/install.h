@@ -23,11 +23,11 @@ struct InstallRequest {
     std::wstring installed_directory;
 };
 
-// Checks the licence acceptance and the fields, asks for confirmation (an
-// update only of the recorded directory: another one typed is an
-// installation beside it, which the user accepts before anything is
-// written), creates the program directory and group, writes the payload of
-// the chosen kind, the links, velkaris.cfg and the registry record, shows
+// Checks the licence acceptance and the fields, asks for confirmation (with
+// an installation shown, the update question unless another usable
+// directory is typed: that one is an installation beside it, which the
+// user accepts before anything is written), creates the program directory
+// and group, writes the payload of the chosen kind, the links, velkaris.cfg and the registry record, shows
 // the installed state and reports; the server kind then goes on to the
 // Firebird server setup, which tells the user through `notice` what happens
 // while it contacts the server and keeps the client library it loads in

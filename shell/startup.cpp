@@ -5,14 +5,18 @@
 #include <cstring>
 
 #include "install/install_record.h"
+#include "install/program_directory.h"
 #include "install/uninstall.h"
+#include "payload/catalogue.h"
 #include "product.h"
 #include "shell/installer_dialog.h"
 #include "shell/installer_state.h"
 #include "support/application_mutex.h"
 #include "support/format.h"
+#include "support/full_path.h"
 #include "support/message_box.h"
 #include "support/module_instance.h"
+#include "support/path_exists.h"
 #include "support/resource_copy.h"
 #include "support/scoped.h"
 
@@ -81,9 +85,19 @@ int run_setup(HINSTANCE instance)
 
 void detect_previous_installation()
 {
-    if (!read_install_record(installer_state.install_dir))
+    auto& directory = installer_state.install_dir;
+    if (!read_install_record(directory))
         return;
-    installer_state.installed = removal_has_work(installer_state.install_dir) ? 1 : 0;
+    if (is_full_path(directory)) {
+        installer_state.installed = removal_has_work(directory) ? 1 : 0;
+        return;
+    }
+    // Any other path names a folder relative to wherever the installer was
+    // started, so its being gone, another file in it or a leftover link
+    // tells nothing.
+    wchar_t application[derived_path_capacity];
+    installer_state.installed =
+        program_path(application, directory, payload_row("EXE_VELK").file_name_w) && path_exists(application) ? 1 : 0;
 }
 
 int is_large_work_area(const RECT& area)

@@ -18,9 +18,11 @@ int run_setup(HINSTANCE instance);
 void restrict_library_search();
 
 // Fills install_dir from the registry record and sets installed when the
-// recorded directory holds velkaris.exe (a file or a directory of that name)
-// or another file that removal deletes: a removal that could not delete
-// them all keeps the record, to be tried again.
+// recorded directory holds velkaris.exe (a file or a directory of that name).
+// For a full path also when it holds another file that removal deletes (a
+// removal that could not delete them all keeps the record, to be tried
+// again), or when the links or the group are there or the directory is gone
+// (what a removal ended part-way leaves).
 void detect_previous_installation();
 
 // Sets large_screen from the work area (the desktop's client area when the

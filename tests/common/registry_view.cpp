@@ -34,6 +34,17 @@ std::optional<StoredValue> stored_value(const wchar_t* key, const wchar_t* name,
     return value;
 }
 
+bool store_install_record(const std::wstring& katalog, REGSAM view)
+{
+    ScopedKey key;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, key.out(),
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    const std::vector<BYTE> text = bytes_of_text(katalog), empty = bytes_of_text(L"");
+    return RegSetValueExW(key.get(), L"Katalog", 0, REG_SZ, text.data(), DWORD(text.size())) == ERROR_SUCCESS &&
+           RegSetValueExW(key.get(), L"Password", 0, REG_SZ, empty.data(), DWORD(empty.size())) == ERROR_SUCCESS;
+}
+
 std::wstring value_text(const wchar_t* key, const wchar_t* name, REGSAM view)
 {
     if (!key_exists(key, view))

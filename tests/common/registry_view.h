@@ -21,6 +21,13 @@ struct StoredValue {
 // HKLM\<key>'s value as stored; nothing when the key or the value is missing.
 std::optional<StoredValue> stored_value(const wchar_t* key, const wchar_t* name, REGSAM view = 0);
 
+// Lays the installation record down as an installation leaves it on a real
+// machine: "Katalog" the text `katalog` (REG_SZ, with its terminator) and
+// "Password" empty, in the view (0: this process's own, which is the
+// product's: the tests are built as the product is). True when both values
+// are stored.
+bool store_install_record(const std::wstring& katalog, REGSAM view = 0);
+
 // HKLM\<key>'s value read as text, or "(no key)" or "(no value)".
 std::wstring value_text(const wchar_t* key, const wchar_t* name, REGSAM view = 0);
 

@@ -910,13 +910,14 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
 // A refused run leaves the program directory as it was: the removal that
 // follows takes the recorded installation and touches nothing of a directory
 // that was only typed into the field, such as a Firebird server's own. A
-// directory other than the recorded one makes the run an installation
-// beside it, with the install question.
+// usable directory other than the recorded one makes the run an
+// installation beside it, with the install question; a field that names no
+// usable directory is refused after the update question.
 struct RefusalRow {
     const char* refusal;
     Scenario fields;  // what is typed or chosen before the install button
     Scenario answers; // the boxes after the confirmation, the last refusing the run
-    bool update = false; // the recorded directory stays in the field
+    bool update = false; // the recorded directory, or no usable one, in the field
 };
 
 // The rows for a decoy directory `decoy` and the installation in `directory`.
@@ -961,11 +962,11 @@ std::vector<RefusalRow> refusal_rows(const std::wstring& decoy, const std::wstri
         {"a program directory too long", {type(IDC_INSTALL_DIR, overlong)},
          {refused(L"Nazwa Katalogu programu jest zbyt długa ...")}},
         {"an empty program directory", {type(IDC_INSTALL_DIR, L"")},
-         {refused(L"Nie wypełniona: nazwa Katalogu programu ...")}},
+         {refused(L"Nie wypełniona: nazwa Katalogu programu ...")}, true},
         {"a program directory that is not a full path", {type(IDC_INSTALL_DIR, L".")},
-         {refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")}},
+         {refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")}, true},
         {"a name ending in a space", {type(IDC_INSTALL_DIR, decoy + L" ")},
-         {refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")}},
+         {refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")}, true},
         {"a directory that cannot be made", {type(IDC_INSTALL_DIR, decoy + L"\\NIE MA\\PROGRAM")},
          {leave_installed(IDYES), refused(L"Nie można utworzyć katalogu: " + decoy + L"\\NIE MA\\PROGRAM ...")}},
     };

@@ -85,6 +85,25 @@ TEST_F(InstallRecord, ReadCutsOneTrailingSeparator)
     }
 }
 
+// A value no installer run writes, as another program or a hand may leave
+// it, is read as it stands: it names what start-up then looks at.
+TEST_F(InstallRecord, AValueThatIsNoFullPathIsReadAsItStands)
+{
+    const struct {
+        const wchar_t* stored;
+        const wchar_t* read;
+    } cases[] = {
+        {L"", L""}, {L"\\", L""}, {L"/", L""}, {L"KADRY", L"KADRY"}, {L"KADRY\\", L"KADRY"},
+        {L"C:", L"C:"}, {L"C:KADRY", L"C:KADRY"}, {L".", L"."}, {L"\\KADRY", L"\\KADRY"},
+    };
+    for (const auto& c : cases) {
+        wcscpy(install_dir, L"C:\\RORURID");
+        store_katalog(c.stored);
+        ASSERT_EQ(read_install_record(install_dir), 1) << testing::PrintToString(std::wstring(c.stored));
+        EXPECT_STREQ(install_dir, c.read) << testing::PrintToString(std::wstring(c.stored));
+    }
+}
+
 TEST_F(InstallRecord, AMissingOrUnfittingValueIsNoRecord)
 {
     EXPECT_EQ(read_install_record(install_dir), 0) << "no key";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/disk_view.h"
+#include "common/registry_view.h"
 #include "common/scratch_directory.h"
 #include "common/setup_resources.h"
 #include "common/whole_file.h"
@@ -143,6 +144,53 @@ TEST_F(PreviousInstallation, WhatAnEndedRemovalLeftIsAnInstallation)
     write_install_record((directory + L"\\usunięty").c_str());
     detect_previous_installation();
     EXPECT_EQ(installer_state.installed, 1) << "a directory that is gone";
+}
+
+// A recorded folder that is no full path lies wherever the installer was
+// started from: its being gone, another file there, a link or the group
+// left over make no installation of it; only the application found there
+// does.
+TEST_F(PreviousInstallation, ARecordNamingNoFullPathIsAnInstallationOnlyWithTheApplicationThere)
+{
+    const std::wstring link = special_folder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Velkaris - Zodov a Zaded.lnk";
+    const std::wstring group = special_folder(CSIDL_COMMON_PROGRAMS) + L"\\Velkaris - Zodov a Zaded";
+    ASSERT_TRUE(write_whole_file(link, "skrót"));
+    ASSERT_TRUE(CreateDirectoryW(group.c_str(), nullptr));
+    wchar_t started_in[MAX_PATH];
+    ASSERT_TRUE(GetCurrentDirectoryW(MAX_PATH, started_in));
+    ASSERT_TRUE(SetCurrentDirectoryW(directory.c_str()));
+    ASSERT_TRUE(CreateDirectoryW((directory + L"\\KADRY").c_str(), nullptr));
+
+    const struct {
+        const wchar_t* stored;
+        const wchar_t* read;
+        const wchar_t* placed; // under the current directory, or nothing
+        int installed;
+    } cases[] = {
+        {L"", L"", nullptr, 0},
+        {L"\\", L"", nullptr, 0},
+        {L"C:", L"C:", nullptr, 0},
+        {L"USUNIĘTY", L"USUNIĘTY", nullptr, 0},
+        {L"KADRY", L"KADRY", L"KADRY\\lumora.dll", 0},
+        {L"KADRY\\", L"KADRY", L"KADRY\\velkaris.exe", 1},
+        {L".", L".", L"velkaris.exe", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored)));
+        const std::wstring placed = c.placed ? directory + L"\\" + c.placed : L"";
+        if (c.placed)
+            ASSERT_TRUE(write_whole_file(placed, "plik"));
+        ASSERT_TRUE(store_install_record(c.stored));
+        installer_state.installed = 1 - c.installed;
+        detect_previous_installation();
+        EXPECT_STREQ(installer_state.install_dir, c.read);
+        EXPECT_EQ(installer_state.installed, c.installed);
+        if (c.placed)
+            DeleteFileW(placed.c_str());
+    }
+    SetCurrentDirectoryW(started_in);
+    DeleteFileW(link.c_str());
+    RemoveDirectoryW(group.c_str());
 }
 
 std::vector<BYTE> template_bytes(const MyArray& array)

@@ -15,6 +15,7 @@
 #include "build_settings.h"
 #include "common/expected_texts.h"
 #include "common/firebird_registry.h"
+#include "common/installation_scenarios.h"
 #include "common/played.h"
 #include "common/process_driver.h"
 #include "common/registry_view.h"
@@ -94,6 +95,40 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
     }
     EXPECT_FALSE(fs::exists(program));
     EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), L"(no key)");
+    EXPECT_EQ(katalog_seen_from_64bit(L"Software\\TARVO"), L"(no key)");
+}
+
+// A record as a 32-bit installer leaves it on a real machine, in the 32-bit
+// view: naming a folder with the application, it is the installation, and
+// an emptied field is its update, refused after the question; naming a
+// folder that is no full path and holds no application, it is none.
+TEST_F(Wow64Process, ARecordLaidDownInThe32BitViewDecidesTheQuestion)
+{
+    ASSERT_TRUE(fs::create_directories(program));
+    ASSERT_TRUE(write_whole_file(program + L"\\velkaris.exe", "stara wersja"));
+    ASSERT_TRUE(store_install_record(program, KEY_WOW64_32KEY));
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer,
+                      Scenario{expect_text(IDC_INSTALL_DIR, program), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
+                               tick(IDC_LICENCE_ACCEPTED), type(IDC_INSTALL_DIR, L""), press(IDC_INSTALL_BUTTON),
+                               owned_box(update_question, yes_no, IDYES),
+                               owned_box(L"Nie wypełniona: nazwa Katalogu programu ...", {IDOK}, IDOK)} +
+                          close_installer(),
+                      patience_ms);
+    }
+    ASSERT_TRUE(store_install_record(L"KADRY", KEY_WOW64_32KEY));
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE, scratch.c_str());
+        ASSERT_TRUE(installer.started());
+        expect_played(installer,
+                      Scenario{expect_text(IDC_INSTALL_DIR, L"KADRY"), expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
+                               expect_disabled(IDC_UNINSTALL_BUTTON)} +
+                          close_installer(),
+                      patience_ms);
+    }
+    EXPECT_EQ(katalog_seen_from_64bit(L"Software\\WOW6432Node\\TARVO"), L"KADRY") << "the record as laid down";
     EXPECT_EQ(katalog_seen_from_64bit(L"Software\\TARVO"), L"(no key)");
 }
 
