@@ -58,30 +58,25 @@ void name_as_typed(wchar_t* name)
         name[length - 1] = 0;
 }
 
-// Whether two computer names are one, as Windows compares them: ignoring
-// the case of letters, ordinally.
-bool same_name(const wchar_t* a, const wchar_t* b)
-{
-    return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
-}
-
 // Whether `prefix`, a server part ending in ":", names this computer: the
-// loopback names or a name it has of its own. Only the bare name counts;
-// anything added to it (a port, a protocol) leaves it another server.
+// loopback names or one of its own, compared as Windows compares computer
+// names (ordinally, ignoring the case of letters). A name with anything
+// added (a port, say) is not taken for this computer.
 bool names_this_computer(const wchar_t* prefix)
 {
-    wchar_t name[server_prefix_capacity];
-    wcscpy(name, prefix);
-    name[wcslen(name) - 1] = 0;
-    if (!name[0])
+    const int length = int(wcslen(prefix)) - 1; // without the ":"
+    const auto is = [&](const wchar_t* name) {
+        return CompareStringOrdinal(prefix, length, name, -1, TRUE) == CSTR_EQUAL;
+    };
+    if (length <= 0)
         return false;
-    if (same_name(name, L"localhost") || same_name(name, L"127.0.0.1"))
+    if (is(L"localhost") || is(L"127.0.0.1"))
         return true;
     for (const COMPUTER_NAME_FORMAT format :
          {ComputerNameNetBIOS, ComputerNameDnsHostname, ComputerNameDnsFullyQualified}) {
         wchar_t own[256];
-        DWORD length = DWORD(std::size(own));
-        if (GetComputerNameExW(format, own, &length) && own[0] && same_name(name, own))
+        DWORD own_length = DWORD(std::size(own));
+        if (GetComputerNameExW(format, own, &own_length) && is(own))
             return true;
     }
     return false;
