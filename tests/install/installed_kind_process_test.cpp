@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "common/expected_installation.h"
 #include "common/expected_texts.h"
 #include "common/installation_scenarios.h"
+#include "common/own_names.h"
 #include "common/played.h"
 #include "common/scenario.h"
 #include "common/text_files.h"
@@ -28,14 +28,6 @@ namespace {
 
 using namespace expected_texts;
 
-// This computer's name of the kind, as Windows gives it to any program.
-std::wstring own_name(COMPUTER_NAME_FORMAT format)
-{
-    wchar_t name[256];
-    DWORD length = DWORD(std::size(name));
-    return GetComputerNameExW(format, name, &length) ? name : L"";
-}
-
 std::wstring in_small_letters(std::wstring name)
 {
     CharLowerW(name.data());
@@ -43,7 +35,8 @@ std::wstring in_small_letters(std::wstring name)
 }
 
 // `record` with both connection texts pointed at `server` and `directory`,
-// as an administrator edits them: every other byte as it was.
+// as an administrator edits them (the server part at 0, the database path
+// at 256, both within the first 544 bytes): every other byte as it was.
 std::string pointed_at(std::string record, const std::wstring& server, const std::wstring& directory)
 {
     const std::string prefix = ansi(server) + ":", path = prefix + ansi(directory);

@@ -11,6 +11,7 @@
 
 #include "common/case_names.h"
 #include "common/expected_installation.h"
+#include "common/own_names.h"
 #include "common/text_files.h"
 #include "common/whole_file.h"
 
@@ -21,14 +22,6 @@ namespace fs = std::filesystem;
 // At a drive's root, so that every form of a relative path can be made to
 // resolve to it from some current directory.
 const std::wstring program = L"C:\\KADRY-RODZAJ";
-
-// This computer's name of the kind, as Windows gives it to any program.
-std::wstring own_name(COMPUTER_NAME_FORMAT format)
-{
-    wchar_t name[256];
-    DWORD length = DWORD(std::size(name));
-    return GetComputerNameExW(format, name, &length) ? name : L"";
-}
 
 // The name with the case of every letter turned over.
 std::wstring other_case(std::wstring name)
