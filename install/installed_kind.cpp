@@ -1,6 +1,9 @@
 #include "install/installed_kind.h"
 
+#include <windows.h>
+
 #include <cwchar>
+#include <iterator>
 
 #include "install/program_directory.h"
 #include "payload/catalogue.h"
@@ -55,6 +58,30 @@ void name_as_typed(wchar_t* name)
         name[length - 1] = 0;
 }
 
+// Whether `prefix`, a server part ending in ":", names this computer: the
+// loopback names or one of its own, compared as Windows compares computer
+// names (ordinally, ignoring the case of letters). A name with anything
+// added (a port, say) is not taken for this computer.
+bool names_this_computer(const wchar_t* prefix)
+{
+    const int length = int(wcslen(prefix)) - 1; // without the ":"
+    const auto is = [&](const wchar_t* name) {
+        return CompareStringOrdinal(prefix, length, name, -1, TRUE) == CSTR_EQUAL;
+    };
+    if (length <= 0)
+        return false;
+    if (is(L"localhost") || is(L"127.0.0.1"))
+        return true;
+    for (const COMPUTER_NAME_FORMAT format :
+         {ComputerNameNetBIOS, ComputerNameDnsHostname, ComputerNameDnsFullyQualified}) {
+        wchar_t own[256];
+        DWORD own_length = DWORD(std::size(own));
+        if (GetComputerNameExW(format, own, &own_length) && is(own))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 InstalledKind read_installed_kind(const wchar_t* directory)
@@ -72,9 +99,12 @@ InstalledKind read_installed_kind(const wchar_t* directory)
     AppConfigConnection connection;
     if (test_files.present || !read_app_config_connection(config_path, connection))
         return kind;
-    // What the server kind writes: its own program directory on this computer.
-    if (!wcscmp(connection.server_prefix, L"localhost:") &&
-        same_directory(connection.server_directory, directory)) {
+    // The server kind's own program directory on this computer, as it writes
+    // it or as an administrator names this computer in it. A directory that
+    // is not a full path would be resolved against the folder the installer
+    // was started from, which says nothing about where the databases are.
+    if (names_this_computer(connection.server_prefix) && is_full_path(connection.server_directory) &&
+        is_full_path(directory) && same_directory(connection.server_directory, directory)) {
         kind.type = INSTALL_SERVER;
         return kind;
     }

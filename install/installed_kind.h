@@ -12,8 +12,10 @@ struct InstalledKind {
 };
 
 // Reads the kind of the installation in `directory`:
-// - the server kind only when velkaris.cfg holds "localhost:" followed by
-//   the program directory itself (same_directory);
+// - the server kind only when velkaris.cfg names this computer ("localhost:",
+//   "127.0.0.1:" or one of its own NetBIOS and DNS names with its ":", in
+//   any case of letters) followed by the program directory itself
+//   (same_directory), both the stored directory and `directory` full paths;
 // - the test kind when every file only the test kind writes is there and no
 //   velkaris.cfg;
 // - otherwise the client kind, with the server name and directory of a
