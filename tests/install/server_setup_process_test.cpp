@@ -325,6 +325,45 @@ TEST_F(InstalledServerProcess, WithoutAUdfFolderNoLibraryIsWritten)
     EXPECT_EQ(double_lines().size(), 9u) << "ADMINISTRATOR created";
 }
 
+// A library that cannot go in, or whose bitness the server's program does
+// not tell, is named in the closing message once ADMINISTRATOR is there.
+struct UnwritableRow {
+    const char* why;
+    bool program_of_no_machine; // the server program is no PE image
+    bool directory_there;       // a directory stands where the library should go
+};
+
+class UnwritableLibraryOnAnInstalledServer : public InstalledServerProcess,
+                                              public testing::WithParamInterface<UnwritableRow> {};
+
+TEST_P(UnwritableLibraryOnAnInstalledServer, IsNamedInTheClosingMessage)
+{
+    const UnwritableRow& row = GetParam();
+    const ExistingServer& server = existing_servers[3];
+    lay_down(server);
+    if (row.program_of_no_machine)
+        write_whole_file(existing + L"\\" + server.program, "MZ");
+    if (row.directory_there) {
+        fs::remove(fs::path(existing) / L"udf\\kr_udf.dll");
+        fs::create_directories(fs::path(existing) / L"udf\\kr_udf.dll");
+    }
+    expect_played(installation_over_it({acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\n"
+                                                    L"Nie można zapisać pliku:\n" +
+                                                    existing + L"\\udf\\kr_udf.dll")}));
+    EXPECT_EQ(fs::is_directory(fs::path(existing) / L"udf\\kr_udf.dll"), row.directory_there);
+    if (!row.directory_there) {
+        EXPECT_EQ(function_library(existing), "kr_udf.dll, stara wersja");
+    }
+    EXPECT_EQ(double_lines().size(), 9u) << "ADMINISTRATOR created";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnwritableLibraryOnAnInstalledServer,
+                         testing::Values(UnwritableRow{"a directory in its place", false, true},
+                                         UnwritableRow{"a server program of no machine", true, false}),
+                         [](const testing::TestParamInfo<UnwritableRow>& info) {
+                             return case_name(info.param.why);
+                         });
+
 // A record left by a server removed by hand names a folder that is gone:
 // that is no server. The setup chosen records the new one in the view of its
 // bitness, and the step reads it there, whatever the other view still says.
