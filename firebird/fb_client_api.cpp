@@ -3,7 +3,7 @@
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/message_box.h"
-#include "support/scoped.h"
+#include "support/pe_machine.h"
 
 #define FB_CLIENT_ONE(name) +1
 static_assert(0 FB_CLIENT_ENTRIES(FB_CLIENT_ONE) == fb_client_entry_count);
@@ -23,45 +23,33 @@ bool is_absolute(const wchar_t* path) { return is_full_path(path); }
 // The machine that this process's code is built for, as a PE header names it.
 constexpr WORD own_machine = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386;
 
-// Whether the file is a PE image for this process's machine, read from its
-// headers without loading it: a 32-bit process can never load the 64-bit
-// client that a 64-bit server keeps in bin, nor the other way round.
+// Read from the file's headers before it is loaded: a 32-bit process can
+// never load the 64-bit client that a 64-bit server keeps beside its
+// server, nor the other way round.
 bool fits_this_process(const wchar_t* path)
 {
-    ScopedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file)
-        return false;
-    IMAGE_DOS_HEADER dos{};
-    DWORD read = 0;
-    if (!ReadFile(file.get(), &dos, sizeof dos, &read, nullptr) || read != sizeof dos ||
-        dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0)
-        return false;
-    struct {
-        DWORD signature;
-        IMAGE_FILE_HEADER header;
-    } pe{};
-    if (SetFilePointer(file.get(), dos.e_lfanew, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-        !ReadFile(file.get(), &pe, sizeof pe, &read, nullptr) || read != sizeof pe)
-        return false;
-    return pe.signature == IMAGE_NT_SIGNATURE && pe.header.Machine == own_machine;
+    WORD machine = 0;
+    return read_pe_machine(path, machine) && machine == own_machine;
 }
 
-// The candidates in order, each by its full path: the instance's own client,
+// The candidates in order, each by its full path: the instance's own client
+// (in bin up to Firebird 2.5, in the instance folder itself from 3.0 on),
 // the 32-bit client that a 64-bit server keeps in WOW64, and the system's
 // copy (for a 32-bit process on 64-bit Windows the file system redirects the
 // system directory to the 32-bit one). The first that fits this process is
 // loaded; its own dependencies are looked up in its directory.
 HMODULE load_fitting_client(const wchar_t* instance_dir)
 {
-    wchar_t paths[3][1024] = {};
+    wchar_t paths[4][1024] = {};
     if (instance_dir && is_absolute(instance_dir)) {
         format_text(paths[0], L"%ls\\bin\\fbclient.dll", instance_dir);
-        format_text(paths[1], L"%ls\\WOW64\\fbclient.dll", instance_dir);
+        format_text(paths[1], L"%ls\\fbclient.dll", instance_dir);
+        format_text(paths[2], L"%ls\\WOW64\\fbclient.dll", instance_dir);
     }
     wchar_t system[MAX_PATH];
     const UINT length = GetSystemDirectoryW(system, MAX_PATH);
     if (length > 0 && length < MAX_PATH)
-        format_text(paths[2], L"%ls\\fbclient.dll", system);
+        format_text(paths[3], L"%ls\\fbclient.dll", system);
     for (const wchar_t* path : paths)
         if (path[0] && fits_this_process(path))
             return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

@@ -107,11 +107,12 @@ extern FbClientApi fb_client_api;
 
 // Loads the first of these client libraries whose PE machine type fits this
 // process, read from the file before it is loaded:
-//   <instance_dir>\bin\fbclient.dll    the server's own client;
+//   <instance_dir>\bin\fbclient.dll    the server's own client (2.5);
+//   <instance_dir>\fbclient.dll        the server's own client (3.0 on);
 //   <instance_dir>\WOW64\fbclient.dll  the 32-bit client of a 64-bit server;
 //   <system directory>\fbclient.dll
 // instance_dir is the Firebird server's directory as read from the registry
-// (no trailing separator); the first two are skipped when it is null, empty
+// (no trailing separator); the first three are skipped when it is null, empty
 // or not an absolute path. Each is loaded by its full path, never through the
 // search path, so that a copy planted beside the installer or in the current
 // directory is never run. Its own dependencies are looked up in its directory.

@@ -1,67 +1,99 @@
 #include "install/firebird_instance.h"
 
-#include <windows.h>
-
 #include <cwchar>
 
 #include "product.h"
-#include "support/format.h"
 #include "support/full_path.h"
 #include "support/message_box.h"
-#include "support/path_join.h"
 #include "support/path_exists.h"
+#include "support/path_join.h"
 #include "support/registry_directory.h"
 #include "support/scoped.h"
 #include "support/start_program.h"
 
 namespace {
 
-// The instance's file at `relative`, or 0 when there is no instance or the
-// path would not fit.
-int instance_path(int show_messages, const wchar_t* relative, wchar_t (&path)[instance_dir_capacity + 64])
+// The views in the order asked for.
+void views_in_order(InstanceView first, REGSAM (&views)[2])
 {
-    wchar_t instance[instance_dir_capacity];
-    return read_firebird_instance(show_messages, instance) && join_path(path, instance, relative);
+    views[0] = first == InstanceView::sixty_four_bit_first ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+    views[1] = first == InstanceView::sixty_four_bit_first ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
 }
+
+constexpr InstanceView own_view =
+    sizeof(void*) == 8 ? InstanceView::sixty_four_bit_first : InstanceView::thirty_two_bit_first;
+
+enum class InstanceValue { found, no_key, unreadable };
+
+InstanceValue read_instance_in(REGSAM view, wchar_t (&directory)[registry_directory_capacity])
+{
+    ScopedKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, firebird_instances_key, 0, KEY_QUERY_VALUE | view, key.out()) !=
+        ERROR_SUCCESS)
+        return InstanceValue::no_key;
+    return read_registry_directory(key.get(), firebird_default_instance, directory) == RegistryDirectory::found
+               ? InstanceValue::found
+               : InstanceValue::unreadable;
+}
+
+// The first of the instance's files at these places that exists, into
+// `path`; false when none does.
+template <size_t N>
+bool first_present(const wchar_t* instance, const wchar_t* const (&relative)[N], wchar_t (&path)[instance_dir_capacity + 64])
+{
+    for (const wchar_t* name : relative)
+        if (join_path(path, instance, name) && path_exists(path))
+            return true;
+    return false;
+}
+
+// Where each layout keeps its server program: 2.5's two architectures in
+// bin, 3.0's and later's one program in the instance folder.
+constexpr const wchar_t* server_programs[] = {L"bin\\fbserver.exe", L"bin\\fb_inet_server.exe", L"firebird.exe"};
+constexpr const wchar_t* guard_programs[] = {L"bin\\fbguard.exe", L"fbguard.exe"};
 
 } // namespace
 
-int read_firebird_instance(int show_messages, wchar_t* instance_dir)
+int read_firebird_instance(int show_messages, InstanceView first, wchar_t* instance_dir)
 {
-    ScopedKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, firebird_instances_key, 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS &&
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, firebird_instances_key, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.out()) !=
-            ERROR_SUCCESS) {
-        if (show_messages)
-            message_box_w(nullptr, L"Nie można otworzyć klucza w rejestrze ...", main_caption, unowned_warning_style);
-        return 0;
+    REGSAM views[2];
+    views_in_order(first, views);
+    bool key_found = false;
+    for (REGSAM view : views) {
+        wchar_t value[registry_directory_capacity];
+        const InstanceValue read = read_instance_in(view, value);
+        if (read == InstanceValue::found) {
+            wcscpy(instance_dir, value);
+            return 1;
+        }
+        key_found = key_found || read == InstanceValue::unreadable;
     }
-    wchar_t value[registry_directory_capacity];
-    if (read_registry_directory(key.get(), firebird_default_instance, value) != RegistryDirectory::found) {
-        if (show_messages)
-            message_box_w(nullptr, L"Nie można odczytać klucza w rejestrze ...", main_caption, unowned_warning_style);
-        return 0;
-    }
-    wcscpy(instance_dir, value);
-    return 1;
+    if (show_messages)
+        message_box_w(nullptr, key_found ? L"Nie można odczytać klucza w rejestrze ..." : L"Nie można otworzyć klucza w rejestrze ...",
+                      main_caption, unowned_warning_style);
+    return 0;
 }
 
-int firebird_server_installed()
+bool firebird_server_installed(InstalledServer& server)
 {
-    wchar_t path[instance_dir_capacity + 64];
-    if (instance_path(0, L"bin\\fbserver.exe", path) && path_exists(path))
-        return 1;
-    return instance_path(0, L"bin\\fb_inet_server.exe", path) && path_exists(path);
+    REGSAM views[2];
+    views_in_order(own_view, views);
+    for (REGSAM view : views) {
+        wchar_t value[registry_directory_capacity];
+        if (read_instance_in(view, value) == InstanceValue::found && first_present(value, server_programs, server.program)) {
+            wcscpy(server.instance, value);
+            return true;
+        }
+    }
+    return false;
 }
 
-int start_firebird_guard()
+int start_firebird_guard(const wchar_t* instance)
 {
     // As for the client library: a relative instance would start whatever
     // program stands under that name below the current directory.
-    wchar_t instance[instance_dir_capacity];
     wchar_t path[instance_dir_capacity + 64];
-    if (!read_firebird_instance(1, instance) || !is_full_path(instance) ||
-        !format_text(path, L"%ls\\bin\\fbguard.exe", instance) || !path_exists(path))
+    if (!is_full_path(instance) || !first_present(instance, guard_programs, path))
         return 0;
     return start_program(path) ? 1 : 0;
 }

@@ -17,7 +17,9 @@
 #include "payload/output_file.h"
 #include "support/format.h"
 #include "support/full_path.h"
+#include "support/path_exists.h"
 #include "support/path_join.h"
+#include "support/pe_machine.h"
 #include "support/private_directory.h"
 #include "support/scoped.h"
 #include "support/start_program.h"
@@ -29,10 +31,11 @@ namespace {
 // temporary folder; earlier runs cut short may have left theirs there.
 constexpr const wchar_t* setup_directory_prefix = L"velkaris-firebird";
 // The setup program's image stays mapped for a moment after it has ended,
-// and its file cannot be deleted meanwhile: tried again at this pace for
-// at most this long.
+// and its file cannot be deleted meanwhile: deleted after this long, then
+// tried again at this pace a few times more.
 constexpr DWORD setup_release_wait_ms = 3000;
 constexpr DWORD setup_release_retry_ms = 100;
+constexpr int setup_release_retries = 20;
 // A guard just started needs this long before its server answers.
 constexpr DWORD server_start_wait_ms = 5000;
 
@@ -61,8 +64,9 @@ int add_administrator(const FlowDialog& dialog)
     return 1;
 }
 
-// Makes sure that ADMINISTRATOR exists; 0 after the step's message.
-int ensure_administrator(FlowDialog& dialog, WaitNotice& notice)
+// Makes sure that ADMINISTRATOR exists on the server at `instance`; 0 after
+// the step's message.
+int ensure_administrator(FlowDialog& dialog, WaitNotice& notice, const wchar_t* instance)
 {
     HWND owner = dialog.owner();
     notice.show(owner, L"Próba połączenia z serwerem Firebird ...");
@@ -70,7 +74,7 @@ int ensure_administrator(FlowDialog& dialog, WaitNotice& notice)
     MyArray users;
     int found = fb_find_users(users, 0);
     if (!found) {
-        if (!start_firebird_guard()) {
+        if (!start_firebird_guard(instance)) {
             notice.close();
             dialog.warn(L"Nie można uruchomić serwera Firebird ...");
             return 0;
@@ -87,37 +91,94 @@ int ensure_administrator(FlowDialog& dialog, WaitNotice& notice)
     return my_count(users) != 0 || add_administrator(dialog);
 }
 
-// A server already installed may be one that an earlier run of ours put
-// there and could not finish (its client library would not load, or its
-// server did not answer yet), and only ADMINISTRATOR lets the application
-// log in. So it is looked up quietly with our SYSDBA password: a server that
-// cannot be reached, or that refuses that password (not ours, then), is
-// left alone without a word; ours gets a missing ADMINISTRATOR and the
-// step's own messages. An existing user is never changed.
-// Once ADMINISTRATOR is there the library is not needed again in this run
-// and is released; after any failure it stays loaded for another
-// installation.
-void finish_installed_server(const FlowDialog& dialog, WaitNotice& notice, FbClientModule& client)
+// "Instalacja serwera Firebird zakończona z błędami ...", naming the
+// library that could not be written into the instance's udf folder.
+void warn_library_not_written(const FlowDialog& dialog, const wchar_t* instance, const PayloadItem& row)
 {
-    wchar_t instance[instance_dir_capacity];
-    if (!read_firebird_instance(0, instance))
-        return;
-    if (!client.load(instance, 0))
-        return;
+    wchar_t text[instance_dir_capacity + 128];
+    if (!format_text(text, L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku:\n"
+                           L"%ls\\udf\\%ls",
+                     instance, row.file_name_w))
+        format_text(text, L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku: %ls",
+                    row.file_name_w);
+    dialog.warn(text);
+}
+
+// Whether the server's program is a 64-bit one, read from its PE header:
+// the registry view it was found in says nothing about it (a 32-bit kit's
+// stale record may stand beside a 64-bit server). False when it is neither
+// a 32-bit nor a 64-bit x86 program.
+bool server_bitness(const InstalledServer& server, int& use_64bit)
+{
+    WORD machine = 0;
+    if (!read_pe_machine(server.program, machine) ||
+        (machine != IMAGE_FILE_MACHINE_AMD64 && machine != IMAGE_FILE_MACHINE_I386))
+        return false;
+    use_64bit = machine == IMAGE_FILE_MACHINE_AMD64;
+    return true;
+}
+
+enum class ExistingAdministrator { present, created, not_made_sure };
+
+// ADMINISTRATOR on a server already installed, which is not ours to start
+// or to change: looked up quietly with the build's SYSDBA password and
+// created when missing. When it cannot be looked up (no client library
+// that loads, no answer, that password refused) the dialog tells the user
+// to create it himself; a failed creation has said so already. An existing
+// user is never changed. Once ADMINISTRATOR is there the library is not
+// needed again in this run and is released; after any failure it stays
+// loaded for another installation.
+ExistingAdministrator settle_existing_administrator(const FlowDialog& dialog, WaitNotice& notice,
+                                                    FbClientModule& client, const wchar_t* instance)
+{
+    constexpr const wchar_t* not_made_sure =
+        L"UWAGA:\n\nNie można sprawdzić ani utworzyć użytkownika serwera: ADMINISTRATOR na istniejącym serwerze "
+        L"Firebird ...\n\nUżytkownika ADMINISTRATOR należy utworzyć samodzielnie na tym serwerze,\nz hasłem "
+        L"podanym w uwadze okna instalatora (Domyślne hasło dla ADMINISTRATOR).";
+    if (!client.load(instance, 0)) {
+        dialog.warn(not_made_sure);
+        return ExistingAdministrator::not_made_sure;
+    }
     notice.show(dialog.owner(), L"Próba połączenia z serwerem Firebird ...");
     MyArray users;
     const int found = fb_find_users(users, 0);
     notice.close();
-    if (!found)
-        return;
-    if (my_count(users) != 0) {
-        client.release();
-        return;
+    if (!found) {
+        dialog.warn(not_made_sure);
+        return ExistingAdministrator::not_made_sure;
     }
-    if (!add_administrator(dialog))
-        return;
+    const bool present = my_count(users) != 0;
+    if (!present && !add_administrator(dialog))
+        return ExistingAdministrator::not_made_sure;
     client.release();
-    dialog.inform(L"Instalacja serwera Firebird zakończona ...");
+    return present ? ExistingAdministrator::present : ExistingAdministrator::created;
+}
+
+// A server already installed gets what the application needs of it, as a
+// new one does: the function library of its own bitness in its udf folder
+// (one there already is an earlier version's, replaced; a server without a
+// udf folder keeps none, and nothing is written), and ADMINISTRATOR. No
+// other file of it is touched, and it is never started.
+void finish_installed_server(const FlowDialog& dialog, WaitNotice& notice, FbClientModule& client,
+                             const InstalledServer& server)
+{
+    int use_64bit = 0;
+    const bool known = server_bitness(server, use_64bit);
+    const PayloadItem& row = server_setup_row(use_64bit, PAYLOAD_SERVER_LIBRARY);
+    wchar_t udf[instance_dir_capacity + 8];
+    int library_written = 1;
+    if (join_path(udf, server.instance, L"udf") && path_exists(udf)) {
+        MyArray library;
+        if (known && !load_payload(dialog.owner(), row.resource_w, library))
+            return;
+        library_written = known && write_function_library(server.instance, row, library);
+        my_free(library);
+    }
+    const ExistingAdministrator administrator = settle_existing_administrator(dialog, notice, client, server.instance);
+    if (!library_written)
+        warn_library_not_written(dialog, server.instance, row);
+    else if (administrator == ExistingAdministrator::created)
+        dialog.inform(L"Instalacja serwera Firebird zakończona ...");
 }
 
 } // namespace
@@ -152,8 +213,8 @@ int run_firebird_setup(FlowDialog& dialog, int use_64bit)
     if (dialog.wait(setup.get(), INFINITE) == WAIT_FAILED)
         return 0;
     setup.reset();
-    const ULONGLONG ended = GetTickCount64();
-    while (!directory.delete_file() && GetTickCount64() - ended < setup_release_wait_ms)
+    dialog.wait(nullptr, setup_release_wait_ms);
+    for (int retry = 0; !directory.delete_file() && retry < setup_release_retries; ++retry)
         dialog.wait(nullptr, setup_release_retry_ms);
     return 1;
 }
@@ -162,11 +223,12 @@ void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& n
 {
     if (kind != INSTALL_SERVER)
         return;
-    if (firebird_server_installed()) {
+    InstalledServer existing;
+    if (firebird_server_installed(existing)) {
         dialog.inform(L"UWAGA:\n\nSerwer Firebird SQL jest już zainstalowany na tym komputerze ...\n\n"
                                 L"Aby zainstalować go ponownie należy odinstalować istniejącą wersję.\n"
                                 L"Tymczasem nasz program kadrowo-płacowy będzie używał istniejącej wersji serwera Firebird.");
-        finish_installed_server(dialog, notice, client);
+        finish_installed_server(dialog, notice, client, existing);
         return;
     }
     if (!dialog.ask(L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym "
@@ -184,7 +246,8 @@ void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& n
     if (!load_payload(dialog.owner(), library_row.resource_w, library))
         return;
     wchar_t instance[instance_dir_capacity];
-    if (!read_firebird_instance(1, instance)) {
+    const InstanceView view = use_64bit ? InstanceView::sixty_four_bit_first : InstanceView::thirty_two_bit_first;
+    if (!read_firebird_instance(1, view, instance)) {
         dialog.warn(L"Nie można odczytać nazwy katalogu serwera z rejestru ...");
         return;
     }
@@ -195,18 +258,12 @@ void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& n
         dialog.warn(L"Nie można uruchomić klienta serwera Firebird ...");
         return;
     }
-    if (!ensure_administrator(dialog, notice))
+    if (!ensure_administrator(dialog, notice, instance))
         return;
     client.release();
     if (library_written) {
         dialog.inform(L"Instalacja serwera Firebird zakończona ...");
         return;
     }
-    wchar_t text[instance_dir_capacity + 128];
-    if (!format_text(text, L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku:\n"
-                           L"%ls\\udf\\%ls",
-                     instance, library_row.file_name_w))
-        format_text(text, L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku: %ls",
-                    library_row.file_name_w);
-    dialog.warn(text);
+    warn_library_not_written(dialog, instance, library_row);
 }

@@ -10,10 +10,12 @@ class FbClientModule;
 class FlowDialog;
 class WaitNotice;
 
-// The whole step; does nothing unless `kind` is the server kind. Of an
-// already installed server it only gives a missing ADMINISTRATOR, and that
-// only when the server answers to the build's SYSDBA password; otherwise it
-// says no more than that the server is there. Every box goes through
+// The whole step; does nothing unless `kind` is the server kind. An
+// already installed server (of any layout, in either registry view) is never
+// replaced or joined by another: it gets the function library of its own
+// bitness and a missing ADMINISTRATOR, looked up quietly with the build's
+// SYSDBA password, and is never started; when ADMINISTRATOR cannot be made
+// sure of there, the user is told to create it. Every box goes through
 // `dialog`; `notice` tells the user what happens while the server is
 // contacted. The client library is loaded into `client` unless it holds one
 // already, and released there once ADMINISTRATOR is there; after any other
@@ -28,7 +30,8 @@ void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& n
 // the directory and the program written whole, runs it from there and waits
 // for it without a time limit while the dialog, disabled, keeps answering;
 // the program and the directory are deleted through their handles on every
-// path. 1 when the program ran to its end (its exit code is not examined), 0
+// path (once it has run, 3000 ms after its end, the dialog answering
+// meanwhile). 1 when the program ran to its end (its exit code is not examined), 0
 // when it could not be written whole, held or started (the user has been
 // told through `dialog`) or the wait failed.
 int run_firebird_setup(FlowDialog& dialog, int use_64bit);

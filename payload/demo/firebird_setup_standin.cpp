@@ -6,8 +6,9 @@
 // client that the real 64-bit kit keeps beside its 64-bit one for 32-bit
 // programs such as the installer), and "DefaultInstance" (with the trailing
 // backslash the real setup writes) under HKLM in the key
-// "Software\Firebird Project\Firebird Server\Instances", in the 64-bit
-// registry view for FIRE64. Then it says what it did in a small window of
+// "Software\Firebird Project\Firebird Server\Instances", in the registry
+// view of its server's bitness (where the real kits' records land, whatever
+// this stand-in's own build). Then it says what it did in a small window of
 // its own, which closes itself.
 //
 // The installer starts it without arguments, so a plan file named by the
@@ -42,7 +43,7 @@ constexpr bool has_wow64_client = true;
 #else
 constexpr const wchar_t* item_name = L"FIRE";
 constexpr const wchar_t* bitness = L"32-bit";
-constexpr REGSAM registry_view = 0;
+constexpr REGSAM registry_view = KEY_WOW64_32KEY;
 constexpr bool has_wow64_client = false;
 #endif
 
@@ -230,7 +231,7 @@ std::wstring install(const Plan& plan, bool& complete)
     const bool recorded = record_default_instance(plan.instance);
     report += (recorded ? L"zapisano w rejestrze: " + std::wstring(firebird_default_instance) + L" (widok "
                         : std::wstring(L"BŁĄD: rejestr (widok ")) +
-              (registry_view ? L"64-bitowy)\n" : L"domyślny)\n");
+              (registry_view == KEY_WOW64_64KEY ? L"64-bitowy)\n" : L"32-bitowy)\n");
     complete = complete && recorded;
     if (!plan.record.empty()) {
         const std::string line = to_utf8(std::wstring(item_name) + L" " + plan.instance + L"\r\n");

@@ -12,6 +12,10 @@ const std::wstring server_installed = L"Instalacja serwera Firebird zakończona 
 const std::wstring guard_not_started = L"Nie można uruchomić serwera Firebird ...";
 const std::wstring user_not_read = L"Nie można odczytać użytkownika serwera: ADMINISTRATOR ...";
 const std::wstring user_not_added = L"Nie można dodać użytkownika serwera: ADMINISTRATOR ...";
+const std::wstring administrator_not_made_sure =
+    L"UWAGA:\n\nNie można sprawdzić ani utworzyć użytkownika serwera: ADMINISTRATOR na istniejącym serwerze Firebird "
+    L"...\n\nUżytkownika ADMINISTRATOR należy utworzyć samodzielnie na tym serwerze,\nz hasłem podanym w uwadze okna "
+    L"instalatora (Domyślne hasło dla ADMINISTRATOR).";
 
 namespace {
 

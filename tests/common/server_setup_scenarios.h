@@ -14,6 +14,8 @@ extern const std::wstring server_installed;
 extern const std::wstring guard_not_started;
 extern const std::wstring user_not_read;
 extern const std::wstring user_not_added;
+// An installed server on which ADMINISTRATOR could not be looked up.
+extern const std::wstring administrator_not_made_sure;
 
 // From the dialog as it opens, with the server kind chosen: installs that
 // kind into a directory that does not exist yet, up to the success message.

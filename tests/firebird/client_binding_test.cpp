@@ -160,32 +160,40 @@ std::wstring system_client()
 // installer, and a 32-bit one to the 64-bit build.
 TEST(ClientBinding, TheFirstCandidateBuiltForThisProcessIsLoaded)
 {
-    enum Place { bin, wow64, system, none_loaded };
+    enum Place { bin, root, wow64, system, none_loaded };
     struct Case {
         const char* name;
-        Laid in_bin, in_wow64, in_system;
+        Laid in_bin, in_root, in_wow64, in_system; // root: the instance folder, where 3.0 keeps its client
         Place loaded;
         const char* missing; // the missing-function box's caption, if any
     };
     const Case cases[] = {
-        {"the instance's own client", Laid::fitting, Laid::nothing, Laid::nothing, bin, nullptr},
-        {"bin comes before WOW64", Laid::fitting, Laid::fitting, Laid::fitting, bin, nullptr},
-        {"a 64-bit server seen from the 32-bit installer", Laid::foreign, Laid::fitting, Laid::nothing, wow64,
+        {"the instance's own client", Laid::fitting, Laid::nothing, Laid::nothing, Laid::nothing, bin, nullptr},
+        {"bin comes before WOW64", Laid::fitting, Laid::nothing, Laid::fitting, Laid::fitting, bin, nullptr},
+        {"a 64-bit server seen from the 32-bit installer", Laid::foreign, Laid::nothing, Laid::fitting, Laid::nothing,
+         wow64, nullptr},
+        {"an empty bin\\fbclient.dll", Laid::not_a_program, Laid::nothing, Laid::fitting, Laid::nothing, wow64,
          nullptr},
-        {"an empty bin\\fbclient.dll", Laid::not_a_program, Laid::fitting, Laid::nothing, wow64, nullptr},
-        {"only the system's copy fits", Laid::foreign, Laid::foreign, Laid::fitting, system, nullptr},
-        {"no instance files, the system's copy", Laid::nothing, Laid::nothing, Laid::fitting, system, nullptr},
-        {"none fits", Laid::foreign, Laid::foreign, Laid::foreign, none_loaded, nullptr},
-        {"nothing anywhere", Laid::nothing, Laid::nothing, Laid::nothing, none_loaded, nullptr},
-        {"the first that fits is taken even when it lacks a name", Laid::lacking_fb_interpret, Laid::fitting,
-         Laid::nothing, none_loaded, "fb_interpret"},
+        {"the 3.0 layout's own client", Laid::nothing, Laid::fitting, Laid::fitting, Laid::fitting, root, nullptr},
+        {"a 64-bit 3.0 server seen from the 32-bit installer", Laid::nothing, Laid::foreign, Laid::fitting,
+         Laid::fitting, wow64, nullptr},
+        {"only the system's copy fits", Laid::foreign, Laid::foreign, Laid::foreign, Laid::fitting, system, nullptr},
+        {"no instance files, the system's copy", Laid::nothing, Laid::nothing, Laid::nothing, Laid::fitting, system,
+         nullptr},
+        {"none fits", Laid::foreign, Laid::foreign, Laid::foreign, Laid::foreign, none_loaded, nullptr},
+        {"nothing anywhere", Laid::nothing, Laid::nothing, Laid::nothing, Laid::nothing, none_loaded, nullptr},
+        {"the first that fits is taken even when it lacks a name", Laid::lacking_fb_interpret, Laid::nothing,
+         Laid::fitting, Laid::nothing, none_loaded, "fb_interpret"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::wstring instance = fresh_scratch_directory(L"fb_candidates");
-        const std::wstring paths[] = {instance + L"\\bin\\fbclient.dll", instance + L"\\WOW64\\fbclient.dll",
-                                      system_client()};
-        const LaidClient laid[] = {{paths[bin], c.in_bin}, {paths[wow64], c.in_wow64}, {paths[system], c.in_system}};
+        const std::wstring paths[] = {instance + L"\\bin\\fbclient.dll", instance + L"\\fbclient.dll",
+                                      instance + L"\\WOW64\\fbclient.dll", system_client()};
+        const LaidClient laid[] = {{paths[bin], c.in_bin},
+                                   {paths[root], c.in_root},
+                                   {paths[wow64], c.in_wow64},
+                                   {paths[system], c.in_system}};
         fb_client_api.fb_interpret = &bound_before;
         MessageBoxRecorder boxes;
 

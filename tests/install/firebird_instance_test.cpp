@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/case_names.h"
 #include "common/expected_texts.h"
 #include "common/firebird_registry.h"
 #include "common/message_box_recorder.h"
@@ -78,35 +79,55 @@ TEST_F(FirebirdInstance, TheValueComesBackWithoutOneTrailingSeparator)
         ASSERT_TRUE(set_default_instance(c.value, KEY_WOW64_64KEY));
         wchar_t instance[instance_dir_capacity];
         wmemset(instance, L'?', instance_dir_capacity);
-        EXPECT_EQ(read_firebird_instance(1, instance), 1);
+        EXPECT_EQ(read_firebird_instance(1, InstanceView::sixty_four_bit_first, instance), 1);
         EXPECT_EQ(std::wstring(instance), c.read);
     }
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST_F(FirebirdInstance, OnlyTheViewsOfThisBuildAreRead)
-{
-    wchar_t instance[instance_dir_capacity];
-    // The 64-bit view, where a 64-bit server records itself, is always read.
-    ASSERT_TRUE(set_default_instance(L"D:\\Firebird64\\", KEY_WOW64_64KEY));
-    EXPECT_EQ(read_firebird_instance(1, instance), 1);
-    EXPECT_STREQ(instance, L"D:\\Firebird64");
+// A setup records its server in the registry view of the server's bitness;
+// the view asked for is read first, the other one when it has no value.
+struct ViewRow {
+    const char* name;
+    const wchar_t* in_32bit_view; // null: no value there
+    const wchar_t* in_64bit_view;
+    bool key_without_value_in_32bit_view;
+    InstanceView first;
+    const wchar_t* read;
+};
 
-    // The 32-bit view is this process's own view only in the 32-bit product;
-    // the 64-bit build does not see a server recorded only there.
-    delete_firebird_keys();
-    ASSERT_TRUE(set_default_instance(L"D:\\Firebird32\\", KEY_WOW64_32KEY));
-    ASSERT_EQ(default_instance_in(KEY_WOW64_32KEY), L"D:\\Firebird32\\");
-    ASSERT_EQ(default_instance_in(KEY_WOW64_64KEY), L"(no key)") << "the views are kept apart";
-    const int found = read_firebird_instance(1, instance);
-    if (sizeof(void*) == 8) {
-        EXPECT_EQ(found, 0);
-        expect_one_unowned_box(cannot_open);
-    } else {
-        EXPECT_EQ(found, 1);
-        EXPECT_STREQ(instance, L"D:\\Firebird32");
+class InstanceViews : public FirebirdInstance, public testing::WithParamInterface<ViewRow> {};
+
+TEST_P(InstanceViews, TheViewAskedForIsReadFirst)
+{
+    const ViewRow& row = GetParam();
+    if (row.key_without_value_in_32bit_view) {
+        ASSERT_TRUE(create_instances_key(KEY_WOW64_32KEY));
     }
+    if (row.in_32bit_view) {
+        ASSERT_TRUE(set_default_instance(row.in_32bit_view, KEY_WOW64_32KEY));
+    }
+    if (row.in_64bit_view) {
+        ASSERT_TRUE(set_default_instance(row.in_64bit_view, KEY_WOW64_64KEY));
+    }
+    ASSERT_EQ(default_instance_in(KEY_WOW64_32KEY) == L"(no key)", !row.in_32bit_view && !row.key_without_value_in_32bit_view)
+        << "the views are kept apart";
+    wchar_t instance[instance_dir_capacity] = {};
+    EXPECT_EQ(read_firebird_instance(1, row.first, instance), 1);
+    EXPECT_STREQ(instance, row.read);
+    EXPECT_TRUE(recorder.boxes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InstanceViews,
+    testing::Values(
+        ViewRow{"only 32-bit, 64-bit first", L"D:\\FB32\\", nullptr, false, InstanceView::sixty_four_bit_first, L"D:\\FB32"},
+        ViewRow{"only 64-bit, 32-bit first", nullptr, L"D:\\FB64\\", false, InstanceView::thirty_two_bit_first, L"D:\\FB64"},
+        ViewRow{"both, 64-bit first", L"D:\\FB32\\", L"D:\\FB64\\", false, InstanceView::sixty_four_bit_first, L"D:\\FB64"},
+        ViewRow{"both, 32-bit first", L"D:\\FB32\\", L"D:\\FB64\\", false, InstanceView::thirty_two_bit_first, L"D:\\FB32"},
+        ViewRow{"a 32-bit key without the value", nullptr, L"D:\\FB64\\", true, InstanceView::thirty_two_bit_first,
+                L"D:\\FB64"}),
+    [](const testing::TestParamInfo<ViewRow>& info) { return case_name(info.param.name); });
 
 TEST_F(FirebirdInstance, AMissingKeyOrValueIsReportedOnlyWhenAsked)
 {
@@ -132,9 +153,9 @@ TEST_F(FirebirdInstance, AMissingKeyOrValueIsReportedOnlyWhenAsked)
         }
         wchar_t instance[instance_dir_capacity];
         recorder.boxes.clear();
-        EXPECT_EQ(read_firebird_instance(0, instance), 0);
+        EXPECT_EQ(read_firebird_instance(0, InstanceView::thirty_two_bit_first, instance), 0);
         EXPECT_TRUE(recorder.boxes.empty());
-        EXPECT_EQ(read_firebird_instance(1, instance), 0);
+        EXPECT_EQ(read_firebird_instance(1, InstanceView::sixty_four_bit_first, instance), 0);
         expect_one_unowned_box(c.message);
     }
 }
@@ -149,9 +170,9 @@ TEST_F(FirebirdInstance, AValueThatIsNotTextIsUnreadableAndExpandableTextIsExpan
         ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
         recorder.boxes.clear();
         wchar_t instance[instance_dir_capacity] = L"?";
-        EXPECT_EQ(read_firebird_instance(0, instance), expanded ? 1 : 0);
+        EXPECT_EQ(read_firebird_instance(0, InstanceView::sixty_four_bit_first, instance), expanded ? 1 : 0);
         EXPECT_TRUE(recorder.boxes.empty());
-        EXPECT_EQ(read_firebird_instance(1, instance), expanded ? 1 : 0);
+        EXPECT_EQ(read_firebird_instance(1, InstanceView::thirty_two_bit_first, instance), expanded ? 1 : 0);
         if (!expanded) {
             expect_one_unowned_box(cannot_read);
         } else {
@@ -162,74 +183,102 @@ TEST_F(FirebirdInstance, AValueThatIsNotTextIsUnreadableAndExpandableTextIsExpan
     SetEnvironmentVariableW(L"VELKARIS_FIREBIRD", nullptr);
 }
 
-TEST_F(FirebirdInstance, EitherServerProgramMarksAnInstalledServer)
+// Every server layout counts, in either view; a record whose folder holds
+// no server program (a server removed by hand) is no server, and the other
+// view is read then.
+struct InstalledRow {
+    const char* name;
+    std::vector<std::wstring> files;
+    REGSAM view;               // 0: no record of the instance
+    REGSAM stale_view;         // 0: none; else a record there names a folder that is gone
+    const wchar_t* program;    // null: no server
+};
+
+class InstalledServers : public FirebirdInstance, public testing::WithParamInterface<InstalledRow> {};
+
+TEST_P(InstalledServers, AreThoseWhoseFolderHoldsAServerProgram)
 {
-    const fs::path instance = fs::path(scratch) / L"Firebird 2_5";
-    const struct {
-        std::vector<std::wstring> files;
-        bool recorded;
-        int installed;
-    } cases[] = {
-        {{L"bin\\fb_inet_server.exe"}, true, 1},
-        {{L"bin\\fbserver.exe"}, true, 1},
-        {{L"bin\\fbserver.exe", L"bin\\fb_inet_server.exe"}, true, 1},
-        {{L"bin\\fbguard.exe", L"bin\\fbclient.dll", L"fbserver.exe"}, true, 0},
-        {{L"bin\\fbserver.exe"}, false, 0}, // no key: no server, and no message
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.files.front());
-        delete_firebird_keys();
-        fs::remove_all(instance);
-        fs::create_directories(instance / L"bin");
-        for (const auto& file : c.files)
-            touch(instance / file);
-        if (c.recorded) {
-            ASSERT_TRUE(set_default_instance(instance.wstring() + L"\\", KEY_WOW64_64KEY));
-        }
-        EXPECT_EQ(firebird_server_installed(), c.installed);
+    const InstalledRow& row = GetParam();
+    const fs::path instance = fs::path(scratch) / L"Firebird";
+    fs::create_directories(instance);
+    for (const auto& file : row.files)
+        touch(instance / file);
+    if (row.view) {
+        ASSERT_TRUE(set_default_instance(instance.wstring() + L"\\", row.view));
+    }
+    if (row.stale_view) {
+        ASSERT_TRUE(set_default_instance(scratch + L"\\Firebird_2_1\\", row.stale_view));
+    }
+    InstalledServer server{};
+    EXPECT_EQ(firebird_server_installed(server), row.program != nullptr);
+    if (row.program) {
+        EXPECT_EQ(std::wstring(server.instance), instance.wstring());
+        EXPECT_EQ(std::wstring(server.program), (instance / row.program).wstring());
     }
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST_F(FirebirdInstance, TheGuardIsStartedByItsFullPathWhenItIsThere)
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InstalledServers,
+    testing::Values(
+        InstalledRow{"2.5 SuperServer", {L"bin\\fbserver.exe"}, KEY_WOW64_64KEY, 0, L"bin\\fbserver.exe"},
+        InstalledRow{"2.5 Classic, 32-bit view", {L"bin\\fb_inet_server.exe"}, KEY_WOW64_32KEY, 0,
+                     L"bin\\fb_inet_server.exe"},
+        InstalledRow{"2.5 both", {L"bin\\fb_inet_server.exe", L"bin\\fbserver.exe"}, KEY_WOW64_64KEY, 0,
+                     L"bin\\fbserver.exe"},
+        InstalledRow{"3.0", {L"firebird.exe", L"fbguard.exe", L"fbclient.dll"}, KEY_WOW64_64KEY, 0, L"firebird.exe"},
+        InstalledRow{"3.0, 32-bit view", {L"firebird.exe"}, KEY_WOW64_32KEY, 0, L"firebird.exe"},
+        InstalledRow{"no server program", {L"bin\\fbguard.exe", L"bin\\fbclient.dll", L"fbserver.exe", L"bin\\firebird.exe"},
+                     KEY_WOW64_64KEY, 0, nullptr},
+        InstalledRow{"no record", {L"bin\\fbserver.exe"}, 0, 0, nullptr},
+        InstalledRow{"only a stale record", {}, 0, KEY_WOW64_32KEY, nullptr},
+        InstalledRow{"a stale 32-bit record beside a 64-bit server", {L"bin\\fbserver.exe"}, KEY_WOW64_64KEY,
+                     KEY_WOW64_32KEY, L"bin\\fbserver.exe"},
+        InstalledRow{"a stale 64-bit record beside a 32-bit server", {L"firebird.exe"}, KEY_WOW64_32KEY,
+                     KEY_WOW64_64KEY, L"firebird.exe"}),
+    [](const testing::TestParamInfo<InstalledRow>& info) { return case_name(info.param.name); });
+
+// Up to 2.5 the guard stands in bin, from 3.0 on in the instance folder.
+class GuardStart : public FirebirdInstance, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(GuardStart, TheGuardIsStartedByItsFullPathWhenItIsThere)
 {
     const fs::path instance = fs::path(scratch) / L"Firebird 2_5";
     fs::create_directories(instance / L"bin");
-    ASSERT_TRUE(set_default_instance(instance.wstring() + L"\\", KEY_WOW64_64KEY));
 
-    EXPECT_EQ(start_firebird_guard(), 0) << "no guard: nothing started";
+    EXPECT_EQ(start_firebird_guard(instance.c_str()), 0) << "no guard: nothing started";
     EXPECT_TRUE(recorder.boxes.empty());
 
-    const fs::path guard = instance / L"bin\\fbguard.exe";
+    const fs::path guard = instance / GetParam();
     fs::copy_file(FIREBIRD_PROGRAM_STANDIN, guard);
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
     ASSERT_TRUE(SetCurrentDirectoryW(scratch.c_str()));
-    const int guard_started = start_firebird_guard();
+    const int guard_started = start_firebird_guard(instance.c_str());
     SetCurrentDirectoryW(previous);
     ASSERT_EQ(guard_started, 1);
     // The stand-in notes its command line beside itself and ends. A 32-bit
     // program under emulation takes about a minute to start.
-    const fs::path log = instance / L"bin\\started.log";
+    const fs::path log = guard.parent_path() / L"started.log";
     const std::string expected = "\"" + guard.string() + "\"\r\n";
     wait_until([&] { return read_whole_file(log) == expected; }, 5 * 60 * 1000);
     EXPECT_EQ(read_whole_file(log), expected) << "started once, with its quoted path alone";
-    EXPECT_EQ(read_whole_file(instance / L"bin\\directory.log"), (instance / L"bin").string() + "\r\n")
+    EXPECT_EQ(read_whole_file(guard.parent_path() / L"directory.log"), guard.parent_path().string() + "\r\n")
         << "in its own folder, not in the installer's";
     EXPECT_TRUE(recorder.boxes.empty());
 
     // A relative instance is not resolved against the current directory,
     // even where a guard stands under that name.
-    ASSERT_TRUE(set_default_instance(L"Firebird 2_5", KEY_WOW64_64KEY));
     ASSERT_TRUE(SetCurrentDirectoryW(scratch.c_str()));
-    const int started = start_firebird_guard();
+    const int started = start_firebird_guard(L"Firebird 2_5");
     SetCurrentDirectoryW(previous);
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(recorder.boxes.empty());
-
-    delete_firebird_keys();
-    EXPECT_EQ(start_firebird_guard(), 0);
-    expect_one_unowned_box(cannot_open);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GuardStart, testing::Values(L"bin\\fbguard.exe", L"fbguard.exe"),
+                         [](const testing::TestParamInfo<const wchar_t*>& info) {
+                             return std::string(info.index == 0 ? "InBin" : "InTheInstanceFolder");
+                         });
 
 } // namespace

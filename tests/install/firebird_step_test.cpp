@@ -34,7 +34,8 @@ template <typename Function> Function control(HMODULE module, const char* name)
 }
 
 // A Firebird server already on the computer: its instance holds its server
-// program and, as its client library, the double.
+// program (a 64-bit image: the double) and, as its client library, the
+// double; no udf folder, so no function library is due.
 class FirebirdStep : public testing::Test {
 protected:
     void SetUp() override
@@ -42,7 +43,7 @@ protected:
         instance = fresh_scratch_directory(L"firebird-step");
         fs::create_directories(fs::path(instance) / L"bin");
         fs::copy_file(FB_DOUBLE_LIBRARY, fs::path(instance) / L"bin" / L"fbclient.dll");
-        fs::copy_file(FB_DOUBLE_LIBRARY, fs::path(instance) / L"bin" / L"fbserver.exe"); // present is enough
+        fs::copy_file(FB_DOUBLE_LIBRARY, fs::path(instance) / L"bin" / L"fbserver.exe");
         ASSERT_TRUE(set_default_instance(instance, KEY_WOW64_64KEY));
     }
     void TearDown() override
@@ -99,8 +100,9 @@ TEST_F(FirebirdStep, TheClientLibraryStaysUntilAdministratorIsThere)
     const char* const refused[] = {"Your user name and password are not defined."};
     ASSERT_EQ(script("isc_service_attach", refused, 1, nullptr, 0), 1);
 
-    run();
-    EXPECT_EQ(texts(), std::vector<std::wstring>{server_already_installed});
+    recorder.script({IDOK, IDOK}); // the server is there, ADMINISTRATOR is not made sure of
+    install_firebird_server(INSTALL_SERVER, dialog, notice, client);
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{server_already_installed, administrator_not_made_sure}));
     EXPECT_EQ(notice.lines, std::vector<std::wstring>{trying_to_connect});
     EXPECT_FALSE(notice.open);
     EXPECT_EQ(client.get(), loaded) << "kept for the next installation";

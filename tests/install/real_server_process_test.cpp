@@ -17,6 +17,7 @@
 
 #include "build_settings.h"
 #include "common/case_names.h"
+#include "common/firebird_registry.h"
 #include "common/played.h"
 #include "common/scenario.h"
 #include "common/scratch_directory.h"
@@ -39,6 +40,11 @@ const std::wstring login_refused =
     L"Your user name and password are not defined. Ask your database administrator to set up a Firebird login.";
 const std::wstring server_unreachable =
     L"Unable to complete network request to host \"localhost\".\nFailed to establish a connection.";
+
+std::string payload_file(const wchar_t* resource)
+{
+    return read_whole_file(std::wstring(VELKARIS_PAYLOAD_FILES) + L"\\" + resource);
+}
 
 // SYSDBA as a fresh security database holds it: no names at all.
 const ListedUser sysdba = {"SYSDBA", "<null>", "<null>", "<null>"};
@@ -173,23 +179,25 @@ TEST_F(RealServerInstallation, AServerThatNeverComesUpShowsTheSecondLookupsError
 
 // A server installation whose client library would not load ends without
 // ADMINISTRATOR; the next run finds the server installed and, after saying
-// so, looks ADMINISTRATOR up quietly with the build's SYSDBA password. Ours
-// gets it, with the step's closing message; a server that refuses that
-// password, or has the user already, is left as it was, with nothing more
-// said.
+// so, puts the current function library over the one there and looks
+// ADMINISTRATOR up quietly with the build's SYSDBA password. Ours gets it,
+// with the step's closing message; a server that has the user already is
+// left as it was, with nothing more said; one that refuses that password is
+// left as it was, and the user is told to create ADMINISTRATOR himself.
 struct NextRunRow {
     const char* server;
     std::string sysdba_on_server;
     bool administrator_there; // made beforehand with the server's own tools
+    bool administrator_made;
     Scenario finish;          // after the already-installed message
 };
 
 std::vector<NextRunRow> next_run_rows()
 {
     return {
-        {"ours, without ADMINISTRATOR", sysdba_password, false, {acknowledge(server_installed)}},
-        {"another SYSDBA password", "other-" + sysdba_password, false, {}},
-        {"ours, with an ADMINISTRATOR of its own", sysdba_password, true, {}},
+        {"ours, without ADMINISTRATOR", sysdba_password, false, true, {acknowledge(server_installed)}},
+        {"another SYSDBA password", "other-" + sysdba_password, false, false, {acknowledge(administrator_not_made_sure)}},
+        {"ours, with an ADMINISTRATOR of its own", sysdba_password, true, false, {}},
     };
 }
 
@@ -217,10 +225,12 @@ TEST_P(RealServerNextRun, FinishesAServerWhoseClientWouldNotLoad)
     ASSERT_EQ(users(), before) << "the first run reached no server";
 
     ASSERT_TRUE(CopyFileW(FB_BRIDGE_CLIENT, (instance + L"\\bin\\fbclient.dll").c_str(), FALSE));
+    write_whole_file(instance + L"\\udf\\kr_udf.dll", "kr_udf.dll, stara wersja");
     expect_played(Scenario{tick(IDC_LICENCE_ACCEPTED)} + update_application() +
                   Scenario{acknowledge(server_already_installed)} + row.finish + close_installer());
 
-    if (row.finish.empty()) {
+    EXPECT_EQ(read_whole_file(instance + L"\\udf\\kr_udf.dll"), payload_file(L"KR_UDF64"));
+    if (!row.administrator_made) {
         EXPECT_EQ(users(), before) << "nothing created, nothing changed";
     } else {
         EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}));
@@ -232,6 +242,55 @@ TEST_P(RealServerNextRun, FinishesAServerWhoseClientWouldNotLoad)
     }
     EXPECT_EQ(programs_started(), "") << "an installed server is never started";
 }
+
+// A newer server serving another program, as its kit leaves it: the 3.0
+// layout (firebird.exe, fbguard.exe and fbclient.dll in the instance folder,
+// recorded in the 64-bit view). No Firebird 2.5 is offered; it gets the
+// function library and ADMINISTRATOR when it takes the build's SYSDBA
+// password, and when it refuses that password the user is told to create
+// ADMINISTRATOR himself. It is never started.
+struct NewerServerRow {
+    const char* server;
+    std::string sysdba_on_server;
+    Scenario finish; // after the already-installed message
+};
+
+class RealNewerServer : public RealServerInstallation, public testing::WithParamInterface<NewerServerRow> {};
+
+TEST_P(RealNewerServer, IsUsedAsItIsAndGetsWhatTheApplicationNeeds)
+{
+    const NewerServerRow& row = GetParam();
+    ASSERT_EQ(reset_test_server(row.sysdba_on_server, true), "");
+    const std::vector<ListedUser> before = users();
+    const fs::path root = fs::path(scratch) / L"Firebird_3_0";
+    fs::create_directories(root / L"udf");
+    // The server's programs: 64-bit ones that note any start in started.log.
+    for (const wchar_t* name : {L"firebird.exe", L"fbguard.exe"})
+        fs::copy_file(FIREBIRD_PROGRAM_STANDIN, root / name);
+    fs::copy_file(FB_BRIDGE_CLIENT, root / L"fbclient.dll");
+    ASSERT_TRUE(set_default_instance(root.wstring() + L"\\", KEY_WOW64_64KEY));
+
+    expect_played(install_application(program) + Scenario{acknowledge(server_already_installed)} + row.finish +
+                  close_installer());
+
+    EXPECT_EQ(read_whole_file(root / L"udf\\kr_udf.dll"), payload_file(L"KR_UDF64"));
+    if (row.sysdba_on_server == sysdba_password) {
+        EXPECT_EQ(users(), (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, sysdba}));
+        expect_login("ADMINISTRATOR", administrator_password, true);
+    } else {
+        EXPECT_EQ(users(), before) << "nothing created";
+    }
+    EXPECT_FALSE(fs::exists(root / L"started.log")) << "an installed server is never started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RealNewerServer,
+                         testing::Values(NewerServerRow{"a missing ADMINISTRATOR", sysdba_password,
+                                                        {acknowledge(server_installed)}},
+                                         NewerServerRow{"another SYSDBA password", "other-" + sysdba_password,
+                                                        {acknowledge(administrator_not_made_sure)}}),
+                         [](const testing::TestParamInfo<NewerServerRow>& info) {
+                             return case_name(info.param.server);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealServerNextRun, testing::ValuesIn(next_run_rows()),
                          [](const testing::TestParamInfo<NextRunRow>& info) { return case_name(info.param.server); });

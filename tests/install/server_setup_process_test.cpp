@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -151,19 +153,252 @@ protected:
     std::wstring scratch, program, instance, plan_file, script_file, double_record, setup_record;
 };
 
-TEST_F(ServerSetupProcess, AnInstalledServerIsLeftAlone)
-{
-    const fs::path existing = fs::path(scratch) / L"Existing";
-    fs::create_directories(existing / L"bin");
-    fs::create_directories(existing / L"udf");
-    write_whole_file((existing / L"bin\\fb_inet_server.exe").wstring(), "MZ");
-    ASSERT_TRUE(set_default_instance(existing.wstring() + L"\\", KEY_WOW64_64KEY));
+// A server already installed, laid down as its kit leaves it: its server
+// program (of its own bitness) and guard, its client library (the double),
+// a udf folder holding an earlier version's kr_udf.dll and another
+// program's library, and its record in the view its setup wrote.
+struct ExistingServer {
+    const char* name;
+    const wchar_t* program; // the server program, relative to the instance
+    const wchar_t* guard;
+    const wchar_t* client;
+    bool sixty_four_bit; // the server program's machine
+    REGSAM view;
+    REGSAM stale_view; // 0: none; else a record there names a folder removed by hand
+};
 
-    expect_played(install_application(program) + Scenario{acknowledge(server_already_installed)} + close_installer());
-    EXPECT_TRUE(setup_runs().empty()) << "no setup program";
-    EXPECT_TRUE(double_lines().empty()) << "no client library";
-    EXPECT_FALSE(fs::exists(existing / L"udf\\kr_udf.dll"));
+const ExistingServer existing_servers[] = {
+    {"2.5 SuperServer 64-bit", L"bin\\fbserver.exe", L"bin\\fbguard.exe", L"bin\\fbclient.dll", true, KEY_WOW64_64KEY,
+     KEY_WOW64_32KEY},
+    {"2.5 Classic 32-bit", L"bin\\fb_inet_server.exe", L"bin\\fbguard.exe", L"bin\\fbclient.dll", false,
+     KEY_WOW64_32KEY, 0},
+    {"2.5 32-bit recorded in the 64-bit view", L"bin\\fbserver.exe", L"bin\\fbguard.exe", L"bin\\fbclient.dll", false,
+     KEY_WOW64_64KEY, 0},
+    {"3.0 64-bit", L"firebird.exe", L"fbguard.exe", L"fbclient.dll", true, KEY_WOW64_64KEY, 0},
+    {"3.0 32-bit", L"firebird.exe", L"fbguard.exe", L"fbclient.dll", false, KEY_WOW64_32KEY, KEY_WOW64_64KEY},
+};
+
+// Every file below `root`, by its path relative to it, with its bytes.
+std::map<std::wstring, std::string> files_below(const fs::path& root)
+{
+    std::map<std::wstring, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).wstring()] = read_whole_file(entry.path().wstring());
+    return files;
 }
+
+class InstalledServerProcess : public ServerSetupProcess {
+protected:
+    void lay_down(const ExistingServer& server, bool udf = true)
+    {
+        existing = scratch + L"\\Existing Firebird";
+        const fs::path root(existing);
+        fs::create_directories(root / L"bin");
+        const wchar_t* program_file = server.sixty_four_bit ? FIREBIRD_PROGRAM_STANDIN : OTHER_MACHINE_FIREBIRD_PROGRAM;
+        fs::copy_file(program_file, root / server.program);
+        fs::copy_file(program_file, root / server.guard);
+        fs::copy_file(FB_DOUBLE_LIBRARY, root / server.client);
+        if (udf) {
+            fs::create_directories(root / L"udf");
+            write_whole_file(existing + L"\\udf\\kr_udf.dll", "kr_udf.dll, stara wersja");
+            write_whole_file(existing + L"\\udf\\ib_udf.dll", "cudza biblioteka");
+        }
+        ASSERT_TRUE(set_default_instance(existing + L"\\", server.view));
+        if (server.stale_view) {
+            ASSERT_TRUE(set_default_instance(L"C:\\Program Files\\Firebird\\Firebird_2_1", server.stale_view));
+        }
+    }
+    std::string loaded_client(const ExistingServer& server) const
+    {
+        return "loaded " + utf8(existing) + "\\" + utf8(server.client);
+    }
+    Scenario installation_over_it(const Scenario& after_notice) const
+    {
+        return install_application(program) + Scenario{acknowledge(server_already_installed)} + after_notice +
+               close_installer();
+    }
+
+    std::wstring existing;
+};
+
+class EveryInstalledServer : public InstalledServerProcess, public testing::WithParamInterface<ExistingServer> {};
+
+// Recognised whatever its layout and view, never replaced or joined by a
+// second server: it gets the function library of its own bitness, read from
+// its program, over the earlier version's, and ADMINISTRATOR; nothing else of
+// it is touched and nothing of it is started.
+TEST_P(EveryInstalledServer, GetsItsFunctionLibraryAndAdministratorAndNothingElse)
+{
+    const ExistingServer& server = GetParam();
+    lay_down(server);
+    std::map<std::wstring, std::string> before = files_below(existing);
+
+    expect_played(installation_over_it({acknowledge(server_installed)}));
+
+    EXPECT_TRUE(setup_runs().empty()) << "no setup program";
+    EXPECT_EQ(function_library(existing), payload(server.sixty_four_bit ? L"KR_UDF64" : L"KR_UDF"));
+    before[L"udf\\kr_udf.dll"] = function_library(existing);
+    EXPECT_EQ(files_below(existing), before) << "no other file written, none added";
+    EXPECT_EQ(double_lines(), std::vector<std::string>{loaded_client(server)} + find_lines(trying) + add_lines() +
+                                  std::vector<std::string>{"released"});
+    EXPECT_EQ(default_instance_in(server.view), existing + L"\\");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EveryInstalledServer, testing::ValuesIn(existing_servers),
+                         [](const testing::TestParamInfo<ExistingServer>& info) {
+                             return case_name(info.param.name);
+                         });
+
+// ADMINISTRATOR on an installed server, which is neither started nor
+// changed: when it cannot be looked up the user is told to create it.
+struct AdministratorRow {
+    const char* why;
+    bool client_loads;
+    std::string script;
+    std::function<Scenario()> after_notice;
+    std::function<std::vector<std::string>(const std::string& loaded)> calls;
+};
+
+std::vector<AdministratorRow> administrator_rows()
+{
+    return {
+        {"the SYSDBA password refused", true, "isc_service_attach error " + wrong_password_error + "\n",
+         [] { return Scenario{acknowledge(administrator_not_made_sure)}; },
+         [](const std::string& loaded) {
+             return std::vector<std::string>{loaded, attach_line(trying), "process exit"};
+         }},
+        {"no client library that loads", false, "", [] { return Scenario{acknowledge(administrator_not_made_sure)}; },
+         [](const std::string&) { return std::vector<std::string>{}; }},
+        {"ADMINISTRATOR already there", true, "isc_service_query reply " + administrator_exists + "\n",
+         [] { return Scenario{}; },
+         [](const std::string& loaded) {
+             return std::vector<std::string>{loaded} + find_lines(trying) + std::vector<std::string>{"released"};
+         }},
+        {"the creation refused", true,
+         "isc_service_start ok\nisc_service_start error " + user_exists_error[0] + "\n+ " + user_exists_error[1] +
+             "\n+ " + user_exists_error[2] + "\n",
+         [] {
+             return Scenario{firebird_error(L"isc_service_start", wide(user_exists_error[0] + "\n" +
+                                                                      user_exists_error[1] + "\n" +
+                                                                      user_exists_error[2])),
+                             acknowledge(user_not_added)};
+         },
+         [](const std::string& loaded) {
+             return std::vector<std::string>{loaded} + find_lines(trying) + add_lines() +
+                    std::vector<std::string>{"process exit"};
+         }},
+    };
+}
+
+class InstalledServerAdministrator : public InstalledServerProcess,
+                                     public testing::WithParamInterface<AdministratorRow> {};
+
+TEST_P(InstalledServerAdministrator, IsLookedUpQuietlyAndNamedWhenItCannotBe)
+{
+    const AdministratorRow& row = GetParam();
+    const ExistingServer& server = existing_servers[0];
+    lay_down(server);
+    if (!row.client_loads)
+        write_whole_file(existing + L"\\" + server.client, "");
+    script(row.script);
+
+    expect_played(installation_over_it(row.after_notice()));
+
+    EXPECT_EQ(double_lines(), row.calls(loaded_client(server)));
+    EXPECT_EQ(function_library(existing), payload(L"KR_UDF64")) << "the library goes in first";
+    EXPECT_FALSE(fs::exists(fs::path(existing) / L"bin\\started.log")) << "an installed server is never started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InstalledServerAdministrator, testing::ValuesIn(administrator_rows()),
+                         [](const testing::TestParamInfo<AdministratorRow>& info) {
+                             return case_name(info.param.why);
+                         });
+
+// A server without a udf folder keeps no function libraries: none is
+// written and nothing said of it.
+TEST_F(InstalledServerProcess, WithoutAUdfFolderNoLibraryIsWritten)
+{
+    lay_down(existing_servers[3], false);
+    expect_played(installation_over_it({acknowledge(server_installed)}));
+    EXPECT_FALSE(fs::exists(fs::path(existing) / L"udf"));
+    EXPECT_EQ(double_lines().size(), 9u) << "ADMINISTRATOR created";
+}
+
+// A library that cannot go in, or whose bitness the server's program does
+// not tell, is named in the closing message once ADMINISTRATOR is there.
+struct UnwritableRow {
+    const char* why;
+    bool program_of_no_machine; // the server program is no PE image
+    bool directory_there;       // a directory stands where the library should go
+};
+
+class UnwritableLibraryOnAnInstalledServer : public InstalledServerProcess,
+                                              public testing::WithParamInterface<UnwritableRow> {};
+
+TEST_P(UnwritableLibraryOnAnInstalledServer, IsNamedInTheClosingMessage)
+{
+    const UnwritableRow& row = GetParam();
+    const ExistingServer& server = existing_servers[3];
+    lay_down(server);
+    if (row.program_of_no_machine)
+        write_whole_file(existing + L"\\" + server.program, "MZ");
+    if (row.directory_there) {
+        fs::remove(fs::path(existing) / L"udf\\kr_udf.dll");
+        fs::create_directories(fs::path(existing) / L"udf\\kr_udf.dll");
+    }
+    expect_played(installation_over_it({acknowledge(L"Instalacja serwera Firebird zakończona z błędami ...\n\n"
+                                                    L"Nie można zapisać pliku:\n" +
+                                                    existing + L"\\udf\\kr_udf.dll")}));
+    EXPECT_EQ(fs::is_directory(fs::path(existing) / L"udf\\kr_udf.dll"), row.directory_there);
+    if (!row.directory_there) {
+        EXPECT_EQ(function_library(existing), "kr_udf.dll, stara wersja");
+    }
+    EXPECT_EQ(double_lines().size(), 9u) << "ADMINISTRATOR created";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnwritableLibraryOnAnInstalledServer,
+                         testing::Values(UnwritableRow{"a directory in its place", false, true},
+                                         UnwritableRow{"a server program of no machine", true, false}),
+                         [](const testing::TestParamInfo<UnwritableRow>& info) {
+                             return case_name(info.param.why);
+                         });
+
+// A record left by a server removed by hand names a folder that is gone:
+// that is no server. The setup chosen records the new one in the view of its
+// bitness, and the step reads it there, whatever the other view still says.
+struct StaleRecordRow {
+    const char* name;
+    REGSAM stale_view;
+    bool sixty_four_bit;
+};
+
+class StaleRecord : public ServerSetupProcess, public testing::WithParamInterface<StaleRecordRow> {};
+
+TEST_P(StaleRecord, NamesNoServerAndTheNewServerIsReadWhereItsSetupRecordedIt)
+{
+    const StaleRecordRow& row = GetParam();
+    const std::wstring stale = scratch + L"\\Firebird_2_1\\";
+    ASSERT_TRUE(set_default_instance(stale, row.stale_view));
+
+    expect_played(install_application(program) +
+                  Scenario{ask_firebird(IDYES), ask_sixty_four_bit(row.sixty_four_bit ? IDYES : IDNO),
+                           acknowledge(server_installed)} +
+                  close_installer());
+
+    EXPECT_EQ(setup_runs(), std::vector<std::string>{(row.sixty_four_bit ? "FIRE64 " : "FIRE ") + utf8(instance)});
+    EXPECT_EQ(function_library(instance), payload(row.sixty_four_bit ? L"KR_UDF64" : L"KR_UDF"));
+    EXPECT_EQ(double_lines(), std::vector<std::string>{loaded(instance)} + find_lines(trying) + add_lines() +
+                                  std::vector<std::string>{"released"});
+    EXPECT_EQ(default_instance_in(row.stale_view), stale) << "another server's record is not ours to change";
+    EXPECT_FALSE(fs::exists(stale));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StaleRecord,
+                         testing::Values(StaleRecordRow{"a stale 32-bit record, the 64-bit server", KEY_WOW64_32KEY, true},
+                                         StaleRecordRow{"a stale 64-bit record, the 32-bit server", KEY_WOW64_64KEY,
+                                                        false}),
+                         [](const testing::TestParamInfo<StaleRecordRow>& info) { return case_name(info.param.name); });
 
 TEST_F(ServerSetupProcess, DecliningTheServerRunsNothing)
 {
@@ -238,15 +473,24 @@ TEST_F(ServerSetupProcess, WhileTheSetupRunsTheDialogAnswersAndTakesNoClick)
     DWORD longest_answer = 0;
     int probes = 0, enabled_seen = 0;
     bool clicked = false;
+    ULONGLONG setup_gone = 0;
     while (setup_run_directories() > 0) {
         ASSERT_LT(GetTickCount64() - setup_seen, 60000u) << "the setup never ended";
         const ULONGLONG sent = GetTickCount64();
         DWORD_PTR ignored = 0;
         const bool answered = SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored) != 0;
         const DWORD took = DWORD(GetTickCount64() - sent);
+        // A probe sent just before the folder went can wait behind the
+        // library's write and the client calls that follow, which block the
+        // dialog, as they may: it says nothing of the waits, and is not
+        // counted.
+        if (setup_run_directories() == 0)
+            break;
         ASSERT_TRUE(answered) << "no answer within 1 s, " << GetTickCount64() - setup_seen << " ms into the wait";
         longest_answer = std::max(longest_answer, took);
         ++probes;
+        if (!IsWindow(setup) && !setup_gone)
+            setup_gone = GetTickCount64();
         if (IsWindow(setup)) {
             enabled_seen += IsWindowEnabled(dialog) != 0;
             if (!clicked) {
@@ -257,6 +501,10 @@ TEST_F(ServerSetupProcess, WhileTheSetupRunsTheDialogAnswersAndTakesNoClick)
         }
         Sleep(50); // the probes' pace
     }
+    ASSERT_NE(setup_gone, 0u);
+    // The setup's window goes just before its process ends; each is seen
+    // within one probe's pace.
+    EXPECT_GE(GetTickCount64() - setup_gone, 2900u) << "the setup program is deleted 3000 ms after its end";
     EXPECT_GE(GetTickCount64() - setup_seen, 8000u) << "the probes covered the whole setup";
     EXPECT_GT(probes, 40);
     EXPECT_LT(longest_answer, 1000u);
@@ -393,7 +641,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnwritableFunctionLibrary,
 
 // "DefaultInstance" is a path only as text: a value of another type that
 // holds the bytes of a server's directory names no server, so the server
-// is installed; expandable text is expanded and names the server there.
+// is installed; expandable text is expanded and names the server there
+// (which has no client library, so ADMINISTRATOR cannot be looked up).
 class InstanceValueNotText : public ServerSetupProcess, public testing::WithParamInterface<size_t> {};
 
 TEST_P(InstanceValueNotText, NamesNoServer)
@@ -406,7 +655,8 @@ TEST_P(InstanceValueNotText, NamesNoServer)
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", scratch.c_str());
     ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
     expect_played(install_application(program) +
-                  Scenario{installed ? acknowledge(server_already_installed) : ask_firebird(IDNO)} +
+                  (installed ? Scenario{acknowledge(server_already_installed), acknowledge(administrator_not_made_sure)}
+                             : Scenario{ask_firebird(IDNO)}) +
                   close_installer());
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
 }

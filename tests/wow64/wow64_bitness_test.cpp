@@ -1,6 +1,6 @@
 // What the 32-bit installer does differently on 64-bit Windows, checked in
 // its own process: the platform question, and the registry views it writes
-// and reads. The sizes of what it shares with the system and the client
+// and reads (the Firebird instance's views: firebird_instance_test.cpp). The sizes of what it shares with the system and the client
 // library are checked where they are declared, when the 32-bit build
 // compiles.
 #include <windows.h>
@@ -78,34 +78,6 @@ TEST_F(Wow64Registry, ARecordInThe64BitViewIsNotThisProgramsRecord)
     EXPECT_STREQ(install_dir, L"C:\\RORURID");
     delete_install_record();
     EXPECT_EQ(katalog_in(L"Software\\TARVO", KEY_WOW64_64KEY), L"E:\\ELSEWHERE") << "and not this program's to delete";
-}
-
-// DefaultInstance: the program's own (32-bit) view first, where a 32-bit
-// server records itself, then the 64-bit view of a 64-bit server.
-TEST_F(Wow64Registry, TheInstanceIsReadFromTheOwnViewFirstThenThe64BitOne)
-{
-    const struct {
-        const wchar_t* in_32bit_view;
-        const wchar_t* in_64bit_view;
-        const wchar_t* read;
-    } cases[] = {
-        {L"C:\\Program Files (x86)\\Firebird\\Firebird_2_5\\", nullptr, L"C:\\Program Files (x86)\\Firebird\\Firebird_2_5"},
-        {nullptr, L"C:\\Program Files\\Firebird\\Firebird_2_5\\", L"C:\\Program Files\\Firebird\\Firebird_2_5"},
-        {L"D:\\FB32\\", L"D:\\FB64\\", L"D:\\FB32"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.read);
-        delete_firebird_keys();
-        if (c.in_32bit_view) {
-            ASSERT_TRUE(set_default_instance(c.in_32bit_view, KEY_WOW64_32KEY));
-        }
-        if (c.in_64bit_view) {
-            ASSERT_TRUE(set_default_instance(c.in_64bit_view, KEY_WOW64_64KEY));
-        }
-        wchar_t instance[instance_dir_capacity] = {};
-        EXPECT_EQ(read_firebird_instance(0, instance), 1);
-        EXPECT_STREQ(instance, c.read);
-    }
 }
 
 } // namespace

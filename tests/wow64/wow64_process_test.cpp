@@ -3,7 +3,8 @@
 // registry record must land in the 32-bit view and be found there by a later
 // run; the server kind must install either server and create ADMINISTRATOR
 // on a real Firebird server through a client library that fits the
-// installer (for the 64-bit server, the 32-bit client it keeps in WOW64\).
+// installer (for the 64-bit server, the 32-bit client it keeps in WOW64\);
+// a server already installed is found in either view.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,46 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
     EXPECT_EQ(read_whole_file(fs::path(server32) / L"udf\\kr_udf.dll"),
               read_whole_file(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF"));
     expect_administrator_created("the 32-bit server");
+}
+
+// A machine where a 32-bit Firebird 2.1 was removed by hand, its record left
+// in the 32-bit view, and a newer 64-bit server (the 3.0 layout) serves
+// another program: the record of the folder that is gone is no server, the
+// 64-bit one is used as it is and gets the 64-bit function library (its
+// program's machine, not the view this installer reads first, decides) and
+// ADMINISTRATOR on the real server, through the 32-bit client it keeps in
+// WOW64\.
+TEST_F(Wow64Process, AnInstalled64BitServerBesideAStale32BitRecordGetsItsLibraryAndAdministrator)
+{
+    ASSERT_TRUE(connect_to_test_server(FIREBIRD_SERVER_DIR))
+        << "no test server: the fixture firebird_server_setup must run first";
+    ASSERT_EQ(reset_test_server(sysdba_password, true), "");
+    const fs::path server = fs::path(scratch) / L"Firebird_3_0";
+    fs::create_directories(server / L"udf");
+    fs::create_directories(server / L"WOW64");
+    for (const wchar_t* name : {L"firebird.exe", L"fbguard.exe"})
+        fs::copy_file(OTHER_MACHINE_FIREBIRD_PROGRAM, server / name); // x86_64
+    fs::copy_file(double_library(L"foreign"), server / L"fbclient.dll"); // x86_64: never loaded here
+    fs::copy_file(FB_BRIDGE_CLIENT, server / L"WOW64\\fbclient.dll");
+    ASSERT_TRUE(set_default_instance(scratch + L"\\Firebird_2_1\\", KEY_WOW64_32KEY));
+    ASSERT_TRUE(set_default_instance(server.wstring() + L"\\", KEY_WOW64_64KEY));
+
+    {
+        DrivenProcess installer(VELKARIS_SETUP_EXE);
+        ASSERT_TRUE(installer.started());
+        expect_played(installer,
+                      install_application(program) +
+                          Scenario{acknowledge(server_already_installed), acknowledge(server_installed)} +
+                          close_installer(),
+                      patience_ms);
+    }
+    EXPECT_EQ(read_whole_file(server / L"udf\\kr_udf.dll"),
+              read_whole_file(fs::path(VELKARIS_PAYLOAD_FILES) / L"KR_UDF64"));
+    std::string listing;
+    EXPECT_EQ(list_server_users(listing),
+              (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, {"SYSDBA", "<null>", "<null>", "<null>"}}))
+        << listing;
+    EXPECT_FALSE(fs::exists(server / L"started.log")) << "an installed server is never started";
 }
 
 } // namespace
