@@ -46,7 +46,10 @@ protected:
         SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
         SetEnvironmentVariableW(L"FB_DOUBLE_SCRIPT", script_file.c_str());
         SetEnvironmentVariableW(L"FB_DOUBLE_RECORD", double_record.c_str());
-        write_setup_plan(plan_file, {scratch + L"\\Firebird 2_5", FB_DOUBLE_LIBRARY});
+        SetupPlan plan;
+        plan.instance = scratch + L"\\Firebird 2_5";
+        plan.client = FB_DOUBLE_LIBRARY;
+        write_setup_plan(plan_file, plan);
     }
     void TearDown() override
     {
@@ -77,9 +80,11 @@ TEST_F(MalformedReplyProcess, TheStepStopsAndNeverAddsTheUser)
     };
     EXPECT_EQ(starting("isc_service_query"), 2) << "both replies were asked for";
     EXPECT_EQ(starting("isc_service_start"), 2) << "no start beyond the two lookups";
-    for (const std::string& line : lines)
-        if (line.rfind("isc_service_start ", 0) == 0)
+    for (const std::string& line : lines) {
+        if (line.rfind("isc_service_start ", 0) == 0) {
             EXPECT_NE(line.find(display_user_request), std::string::npos) << line;
+        }
+    }
 }
 
 } // namespace
