@@ -67,9 +67,9 @@ protected:
 // What open_held answers for each kind of name.
 struct OpenRow {
     const char* row;
-    bool in_links;               // below the links fixture, else below the scratch folder
+    bool in_links; // below the links fixture, else below the scratch folder
     const wchar_t* name;
-    std::vector<Held> answers;   // any of them keeps the contract
+    std::vector<Held> answers;    // any of them keeps the contract
     bool held_by_someone = false; // the test holds it first, sharing nothing
 };
 
