@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "bench/process_memory.h"
-#include "common/expected_texts.h"
-#include "common/installation_scenarios.h"
-#include "common/process_driver.h"
-#include "common/scenario.h"
-#include "common/scratch_directory.h"
+#include "common/driver/process_driver.h"
+#include "common/driver/scenario.h"
+#include "common/expected/expected_texts.h"
+#include "common/expected/installation_scenarios.h"
+#include "common/machine/scratch_directory.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
 #include "resources/dialog_ids.h"

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/fb_client_names.h"
-#include "common/message_box_recorder.h"
-#include "common/scratch_directory.h"
-#include "common/whole_file.h"
+#include "common/doubles/message_box_recorder.h"
+#include "common/expected/fb_client_names.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/whole_file.h"
 #include "fb_double_session.h"
 
 namespace {

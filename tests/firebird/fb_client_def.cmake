@@ -1,6 +1,6 @@
 # The client library's 43 names, as the installer binds them: read from the
 # tests' one list, one quoted name a line; a change to it configures again.
-set(fb_client_names_header ${CMAKE_CURRENT_LIST_DIR}/../common/fb_client_names.h)
+set(fb_client_names_header ${CMAKE_CURRENT_LIST_DIR}/../common/expected/fb_client_names.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fb_client_names_header})
 file(STRINGS ${fb_client_names_header} FB_CLIENT_NAMES REGEX "^    \"[a-z0-9_]+\",$")
 list(TRANSFORM FB_CLIENT_NAMES REPLACE "^    \"([a-z0-9_]+)\",$" "\\1")

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "build_settings.h"
-#include "common/message_box_recorder.h"
+#include "common/doubles/message_box_recorder.h"
 #include "crafted_replies.h"
 #include "fb_double_session.h"
 #include "recorded_replies.h"

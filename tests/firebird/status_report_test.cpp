@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/message_box_recorder.h"
+#include "common/doubles/message_box_recorder.h"
 #include "fb_double_session.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/case_names.h"
+#include "common/harness/case_names.h"
 #include "crafted_replies.h"
 #include "fb_double_session.h"
 #include "firebird/server_user.h"

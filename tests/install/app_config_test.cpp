@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "common/disk_view.h"
-#include "common/expected_installation.h"
-#include "common/scratch_directory.h"
-#include "common/text_files.h"
-#include "common/whole_file.h"
+#include "common/expected/expected_installation.h"
+#include "common/machine/disk_view.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/text_files.h"
+#include "common/machine/whole_file.h"
 
 namespace {
 

@@ -23,17 +23,17 @@
 #include <string>
 #include <vector>
 
-#include "common/case_names.h"
-#include "common/disk_view.h"
-#include "common/expected_installation.h"
-#include "common/expected_texts.h"
-#include "common/installation_scenarios.h"
-#include "common/installation_traces.h"
-#include "common/registry_view.h"
-#include "common/scenario.h"
-#include "common/scratch_directory.h"
-#include "common/text_files.h"
-#include "common/whole_file.h"
+#include "common/driver/scenario.h"
+#include "common/expected/expected_installation.h"
+#include "common/expected/expected_texts.h"
+#include "common/expected/installation_scenarios.h"
+#include "common/harness/case_names.h"
+#include "common/machine/disk_view.h"
+#include "common/machine/installation_traces.h"
+#include "common/machine/registry_view.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/text_files.h"
+#include "common/machine/whole_file.h"
 #include "resources/dialog_ids.h"
 #include "support/scoped.h"
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "common/case_names.h"
-#include "common/expected_texts.h"
-#include "common/firebird_registry.h"
-#include "common/message_box_recorder.h"
-#include "common/process_driver.h"
-#include "common/registry_view.h"
-#include "common/scratch_directory.h"
-#include "common/text_files.h"
-#include "common/whole_file.h"
+#include "common/doubles/message_box_recorder.h"
+#include "common/driver/process_driver.h"
+#include "common/expected/expected_texts.h"
+#include "common/harness/case_names.h"
+#include "common/machine/firebird_registry.h"
+#include "common/machine/registry_view.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/text_files.h"
+#include "common/machine/whole_file.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "common/firebird_registry.h"
-#include "common/message_box_recorder.h"
-#include "common/recording_flow_dialog.h"
-#include "common/recording_wait_notice.h"
-#include "common/scratch_directory.h"
-#include "common/server_setup_scenarios.h"
+#include "common/doubles/message_box_recorder.h"
+#include "common/doubles/recording_flow_dialog.h"
+#include "common/doubles/recording_wait_notice.h"
+#include "common/expected/server_setup_scenarios.h"
+#include "common/machine/firebird_registry.h"
+#include "common/machine/scratch_directory.h"
 #include "firebird/double/fb_double.h"
 #include "firebird/fb_client_api.h"
 #include "firebird/fb_client_module.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "common/disk_view.h"
-#include "common/expected_installation.h"
-#include "common/installation_traces.h"
-#include "common/registry_view.h"
-#include "common/scratch_directory.h"
-#include "common/whole_file.h"
+#include "common/expected/expected_installation.h"
+#include "common/machine/disk_view.h"
+#include "common/machine/installation_traces.h"
+#include "common/machine/registry_view.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/whole_file.h"
 #include "resources/dialog_ids.h"
 #include "support/scoped.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <utility>
 
-#include "common/expected_texts.h"
-#include "common/installation_scenarios.h"
-#include "common/process_driver.h"
-#include "common/scenario.h"
+#include "common/driver/process_driver.h"
+#include "common/driver/scenario.h"
+#include "common/expected/expected_texts.h"
+#include "common/expected/installation_scenarios.h"
 #include "support/install_type.h"
 
 // Screens of two sizes, each a Wine virtual desktop of its own: the work area

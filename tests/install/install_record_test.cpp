@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "common/registry_view.h"
+#include "common/machine/registry_view.h"
 #include "support/full_path.h"
 #include "support/scoped.h"
 

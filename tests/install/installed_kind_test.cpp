@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/case_names.h"
-#include "common/expected_installation.h"
-#include "common/own_names.h"
-#include "common/text_files.h"
-#include "common/whole_file.h"
+#include "common/expected/expected_installation.h"
+#include "common/harness/case_names.h"
+#include "common/machine/own_names.h"
+#include "common/machine/text_files.h"
+#include "common/machine/whole_file.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "common/installation_scenarios.h"
-#include "common/played.h"
-#include "common/scratch_directory.h"
-#include "common/server_installation.h"
-#include "common/server_setup_scenarios.h"
-#include "common/text_files.h"
-#include "common/whole_file.h"
+#include "common/driver/played.h"
+#include "common/expected/installation_scenarios.h"
+#include "common/expected/server_setup_scenarios.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/server_installation.h"
+#include "common/machine/text_files.h"
+#include "common/machine/whole_file.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "common/message_box_recorder.h"
-#include "common/recording_flow_dialog.h"
-#include "common/scratch_directory.h"
+#include "common/doubles/message_box_recorder.h"
+#include "common/doubles/recording_flow_dialog.h"
+#include "common/machine/scratch_directory.h"
 #include "support/scoped.h"
 #include "support/wait_cursor.h"
 

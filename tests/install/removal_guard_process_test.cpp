@@ -13,14 +13,14 @@
 #include <set>
 #include <string>
 
-#include "common/disk_view.h"
-#include "common/expected_texts.h"
-#include "common/installation_scenarios.h"
-#include "common/installation_traces.h"
-#include "common/played.h"
-#include "common/registry_view.h"
-#include "common/scenario.h"
-#include "common/whole_file.h"
+#include "common/driver/played.h"
+#include "common/driver/scenario.h"
+#include "common/expected/expected_texts.h"
+#include "common/expected/installation_scenarios.h"
+#include "common/machine/disk_view.h"
+#include "common/machine/installation_traces.h"
+#include "common/machine/registry_view.h"
+#include "common/machine/whole_file.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
 #include "resources/dialog_ids.h"

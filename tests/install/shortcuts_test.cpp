@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "common/disk_view.h"
+#include "common/machine/disk_view.h"
 
 namespace {
 

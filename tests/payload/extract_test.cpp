@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "common/expected_installation.h"
-#include "common/message_box_recorder.h"
-#include "common/scratch_directory.h"
-#include "common/text_files.h"
-#include "common/whole_file.h"
+#include "common/doubles/message_box_recorder.h"
+#include "common/expected/expected_installation.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/text_files.h"
+#include "common/machine/whole_file.h"
 #include "payload_test_support.h"
 #include "sample_payload.h"
 #include "support/message_box.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "common/scratch_directory.h"
-#include "common/text_files.h"
-#include "common/whole_file.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/text_files.h"
+#include "common/machine/whole_file.h"
 #include "payload_test_support.h"
 #include "support/scoped.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/message_box_recorder.h"
-#include "common/whole_file.h"
+#include "common/doubles/message_box_recorder.h"
+#include "common/machine/whole_file.h"
 #include "payload_test_support.h"
 #include "sample_payload.h"
 #include "support/module_instance.h"

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "common/process_driver.h"
-#include "common/scratch_directory.h"
-#include "common/setup_resources.h"
-#include "common/text_files.h"
-#include "common/whole_file.h"
+#include "common/driver/process_driver.h"
+#include "common/driver/setup_resources.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/text_files.h"
+#include "common/machine/whole_file.h"
 #include "payload/catalogue.h"
 #include "payload/extract.h"
 #include "payload/packed_resource.h"

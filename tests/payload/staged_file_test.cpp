@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "common/access_list.h"
-#include "common/scratch_directory.h"
-#include "common/whole_file.h"
+#include "common/machine/access_list.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/whole_file.h"
 #include "payload_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "build_settings.h"
-#include "common/setup_resources.h"
+#include "common/driver/setup_resources.h"
 #include "resources/dialog_ids.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "common/installation_scenarios.h"
-#include "common/played.h"
-#include "common/process_driver.h"
-#include "common/scenario.h"
-#include "common/setup_resources.h"
-#include "common/window_capture.h"
+#include "common/driver/played.h"
+#include "common/driver/process_driver.h"
+#include "common/driver/scenario.h"
+#include "common/driver/setup_resources.h"
+#include "common/driver/window_capture.h"
+#include "common/expected/installation_scenarios.h"
 #include "install/install_record.h"
 #include "payload/packed_resource.h"
 #include "resources/dialog_ids.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/message_box_recorder.h"
-#include "common/setup_resources.h"
+#include "common/doubles/message_box_recorder.h"
+#include "common/driver/setup_resources.h"
 #include "resources/dialog_ids.h"
 #include "shell/window_props.h"
 #include "shell/installer_state.h"

@@ -1,8 +1,8 @@
 // Start-up against real processes and real named mutexes.
 #include <gtest/gtest.h>
 
-#include "common/expected_texts.h"
-#include "common/process_driver.h"
+#include "common/driver/process_driver.h"
+#include "common/expected/expected_texts.h"
 #include "support/scoped.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "common/disk_view.h"
-#include "common/registry_view.h"
-#include "common/scratch_directory.h"
-#include "common/setup_resources.h"
-#include "common/whole_file.h"
+#include "common/driver/setup_resources.h"
+#include "common/machine/disk_view.h"
+#include "common/machine/registry_view.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/whole_file.h"
 #include "install/install_record.h"
 #include "shell/installer_dialog.h"
 #include "shell/installer_state.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/message_box_recorder.h"
-#include "common/setup_resources.h"
-#include "common/window_prop_view.h"
+#include "common/doubles/message_box_recorder.h"
+#include "common/driver/setup_resources.h"
+#include "common/driver/window_prop_view.h"
 #include "resources/dialog_ids.h"
 #include "shell/installer_dialog.h"
 #include "shell/window_props.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/message_box_recorder.h"
-#include "common/window_prop_view.h"
+#include "common/doubles/message_box_recorder.h"
+#include "common/driver/window_prop_view.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "common/message_box_recorder.h"
+#include "common/doubles/message_box_recorder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "common/scratch_directory.h"
-#include "common/whole_file.h"
+#include "common/machine/scratch_directory.h"
+#include "common/machine/whole_file.h"
 #include "support/scoped.h"
 
 namespace {

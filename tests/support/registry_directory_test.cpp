@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/whole_file.h"
+#include "common/machine/whole_file.h"
 #include "support/scoped.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cwchar>
 #include <string>
 
-#include "common/firebird_registry.h"
-#include "common/registry_view.h"
+#include "common/machine/firebird_registry.h"
+#include "common/machine/registry_view.h"
 #include "install/firebird_instance.h"
 #include "install/install_record.h"
 #include "support/scoped.h"

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "common/hex_bytes.h"
-#include "common/wait_window_view.h"
+#include "common/doubles/hex_bytes.h"
+#include "common/driver/wait_window_view.h"
 
 extern "C" int double_script(const char* entry, const char* const* lines, int line_count,
                              const unsigned char* reply, int reply_size);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/hex_bytes.h"
+#include "common/doubles/hex_bytes.h"
 
 using bridge::Reader;
 using bridge::Writer;

@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "common/joined.h"
-#include "common/process_driver.h"
+#include "common/driver/process_driver.h"
+#include "common/harness/joined.h"
 
 enum class BoxOwner { any, dialog, none };
 

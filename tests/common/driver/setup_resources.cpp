@@ -1,4 +1,4 @@
-#include "common/setup_resources.h"
+#include "common/driver/setup_resources.h"
 
 HMODULE setup_resources()
 {

@@ -1,10 +1,10 @@
-#include "common/scenario.h"
+#include "common/driver/scenario.h"
 
 #include <cstdio>
 #include <iterator>
 #include <utility>
 
-#include "common/expected_installation.h"
+#include "common/expected/expected_installation.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "common/process_driver.h"
-#include "common/scenario.h"
+#include "common/driver/process_driver.h"
+#include "common/driver/scenario.h"
 
 // Plays the steps against the running program; with a patience, step by step
 // at emulated speed (patient_play.h). The run is returned for what it found.

@@ -1,4 +1,4 @@
-#include "common/patient_play.h"
+#include "common/driver/patient_play.h"
 
 #include <utility>
 

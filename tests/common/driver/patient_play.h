@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "common/process_driver.h"
-#include "common/scenario.h"
+#include "common/driver/process_driver.h"
+#include "common/driver/scenario.h"
 
 ScenarioRun play_patiently(DrivenProcess& program, const Scenario& steps, DWORD patience_ms);

@@ -1,9 +1,9 @@
-#include "common/server_installation.h"
+#include "common/machine/server_installation.h"
 
-#include "common/firebird_registry.h"
-#include "common/installation_traces.h"
-#include "common/text_files.h"
-#include "common/whole_file.h"
+#include "common/machine/firebird_registry.h"
+#include "common/machine/installation_traces.h"
+#include "common/machine/text_files.h"
+#include "common/machine/whole_file.h"
 
 void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan)
 {

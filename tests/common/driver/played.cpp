@@ -1,8 +1,8 @@
-#include "common/played.h"
+#include "common/driver/played.h"
 
 #include <gtest/gtest.h>
 
-#include "common/patient_play.h"
+#include "common/driver/patient_play.h"
 
 ScenarioRun expect_played(DrivenProcess& program, const Scenario& steps, DWORD patience_ms)
 {

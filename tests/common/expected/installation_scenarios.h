@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/expected_texts.h"
-#include "common/scenario.h"
+#include "common/driver/scenario.h"
+#include "common/expected/expected_texts.h"
 #include "support/install_type.h"
 
 inline const std::vector<int> yes_no = {IDYES, IDNO};

@@ -1,6 +1,6 @@
-#include "common/firebird_registry.h"
+#include "common/machine/firebird_registry.h"
 
-#include "common/registry_view.h"
+#include "common/machine/registry_view.h"
 #include "support/scoped.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "common/server_setup_scenarios.h"
+#include "common/expected/server_setup_scenarios.h"
 
-#include "common/expected_texts.h"
+#include "common/expected/expected_texts.h"
 #include "resources/dialog_ids.h"
 
 const std::wstring sixty_four_bit_question = L"Czy zainstalować serwer Firebird w wersji 64-bitowej ?";

@@ -1,4 +1,4 @@
-#include "common/access_list.h"
+#include "common/machine/access_list.h"
 
 #include <windows.h>
 #include <aclapi.h>

@@ -1,10 +1,10 @@
-#include "common/installation_traces.h"
+#include "common/machine/installation_traces.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
-#include "common/disk_view.h"
-#include "common/expected_texts.h"
+#include "common/expected/expected_texts.h"
+#include "common/machine/disk_view.h"
 #include "install/install_record.h"
 #include "install/shortcuts.h"
 

@@ -1,4 +1,4 @@
-#include "common/scratch_directory.h"
+#include "common/machine/scratch_directory.h"
 
 #include <filesystem>
 

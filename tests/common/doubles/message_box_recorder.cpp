@@ -1,4 +1,4 @@
-#include "common/message_box_recorder.h"
+#include "common/doubles/message_box_recorder.h"
 
 #include "support/message_box.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "common/installation_scenarios.h"
-#include "common/scenario.h"
+#include "common/driver/scenario.h"
+#include "common/expected/installation_scenarios.h"
 
 extern const std::wstring sixty_four_bit_question;
 extern const std::wstring server_already_installed;

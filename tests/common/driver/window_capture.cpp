@@ -1,9 +1,9 @@
-#include "common/window_capture.h"
+#include "common/driver/window_capture.h"
 
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include "common/process_driver.h"
+#include "common/driver/process_driver.h"
 
 using Microsoft::WRL::ComPtr;
 

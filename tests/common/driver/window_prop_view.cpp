@@ -1,4 +1,4 @@
-#include "common/window_prop_view.h"
+#include "common/driver/window_prop_view.h"
 
 #include "shell/window_props.h"
 

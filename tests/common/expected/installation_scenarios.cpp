@@ -1,4 +1,4 @@
-#include "common/installation_scenarios.h"
+#include "common/expected/installation_scenarios.h"
 
 #include <utility>
 

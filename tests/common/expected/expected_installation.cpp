@@ -1,4 +1,4 @@
-#include "common/expected_installation.h"
+#include "common/expected/expected_installation.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "common/registry_view.h"
+#include "common/machine/registry_view.h"
 
 #include "support/scoped.h"
 

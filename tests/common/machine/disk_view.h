@@ -1,6 +1,6 @@
 // What an installation left on disk, as tests compare it: file trees, the
 // payload's bytes, special folders and shell links read back through the
-// shell. A file's own bytes: common/whole_file.h.
+// shell. A file's own bytes: common/machine/whole_file.h.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "common/process_driver.h"
+#include "common/driver/process_driver.h"
 
 #include <cstdio>
 #include <iterator>

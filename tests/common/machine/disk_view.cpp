@@ -1,11 +1,11 @@
-#include "common/disk_view.h"
+#include "common/machine/disk_view.h"
 
 #include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
 
-#include "common/whole_file.h"
+#include "common/machine/whole_file.h"
 #include "install/shortcuts.h"
 #include "support/scoped.h"
 

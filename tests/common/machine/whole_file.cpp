@@ -1,11 +1,11 @@
-#include "common/whole_file.h"
+#include "common/machine/whole_file.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "common/text_files.h"
+#include "common/machine/text_files.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "common/text_files.h"
+#include "common/machine/text_files.h"
 
 #include <windows.h>
 
 #include <sstream>
 
-#include "common/whole_file.h"
+#include "common/machine/whole_file.h"
 
 namespace {
 
