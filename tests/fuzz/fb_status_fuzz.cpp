@@ -17,6 +17,7 @@ namespace {
 const uint8_t* input = nullptr;
 size_t input_left = 0;
 int boxes = 0;
+volatile size_t shown_length;
 
 IscLong interpret(char* buffer, unsigned int capacity, const IscStatus**)
 {
@@ -43,7 +44,8 @@ int record_box(const MessageBoxRequest& request)
 {
     if (!request.text_w || !request.caption_w || wcslen(request.caption_w) == 0)
         std::abort();
-    (void)wcslen(request.text_w);
+    // Read whole, so that the sanitizer sees a text left unended.
+    shown_length = wcslen(request.text_w);
     ++boxes;
     return IDOK;
 }

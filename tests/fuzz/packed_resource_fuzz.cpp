@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr uint32_t max_array_length = 64u << 20;
+
 class CountingSink final : public UnpackSink {
 public:
     void take(const unsigned char* bytes, uint32_t size) override
@@ -35,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (sink.taken > length || (streamed && sink.taken != length))
         std::abort();
 
+    // The array takes the declared length before a byte is inflated; under
+    // the address sanitizer a block of gigabytes costs most of a second, so
+    // such headers are only streamed (above), which checks the same bytes.
+    if (length > max_array_length)
+        return 0;
     MyArray output;
     const int unpacked = unpack_resource(output, view);
     if (unpacked != streamed)
