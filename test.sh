@@ -25,6 +25,8 @@ ensure_wow64_packages && tests/wow64-phase.sh --check >/dev/null || wow64_ready=
 # Wine processes is its own (tools/polish-locale.sh, in each build folder).
 build_both
 tools/check-product.sh build/win32/velkaris-setup.exe
+# The readers of outside input, fuzzed natively a few seconds each.
+tools/fuzz.sh 5
 ensure_display
 trap 'stop_test_firebird; stop_display' EXIT
 # Each phase's CTest output is kept, for the table of the programs' times

@@ -13,4 +13,5 @@ struct ServerUser {
     wchar_t middle_name_a[server_user_field_length]; // before the first ';'
     wchar_t middle_name_b[server_user_field_length]; // after the first ';'
 };
-static_assert(sizeof(ServerUser) == 320);
+// 320 bytes where wchar_t is two bytes wide, as on Windows.
+static_assert(sizeof(wchar_t) != 2 || sizeof(ServerUser) == 320);

@@ -2,7 +2,8 @@
 # two builds, and a display for Wine's windows.
 
 packages="cmake ninja-build g++ zlib1g-dev g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-libz-mingw-w64-dev googletest wine64 xvfb xdotool imagemagick firebird3.0-server firebird3.0-utils locales"
+libz-mingw-w64-dev googletest wine64 xvfb xdotool imagemagick firebird3.0-server firebird3.0-utils locales
+clang-14 libclang-rt-14-dev"
 
 # What tools/release.sh needs: the product's build and the signing tool.
 release_packages="cmake ninja-build g++ zlib1g-dev g++-mingw-w64-i686-posix libz-mingw-w64-dev osslsigncode"
