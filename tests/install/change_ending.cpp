@@ -9,7 +9,8 @@
 // A call counts when it changes something: a folder made that was not
 // there, a file or folder deleted that was, a file created, a move, a link
 // saved, a shell deletion, a registry key made that was not there, a value
-// set, a key deleted that was there.
+// set, a key deleted that was there, a file deleted or moved through its
+// handle, a process started.
 #include "change_ending.h"
 #include "import_slot.h"
 
@@ -18,6 +19,7 @@
 #include <shlobj.h>
 
 #include <cwchar>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -34,6 +36,9 @@ using RegDeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
 using FileOperationFn = int(WINAPI*)(LPSHFILEOPSTRUCTW);
 using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
 using SaveFn = HRESULT(STDMETHODCALLTYPE*)(IPersistFile*, LPCOLESTR, BOOL);
+using SetFileInformationFn = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+using CreateProcessFn = BOOL(WINAPI*)(LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
+                                      LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION);
 
 struct Originals {
     CreateDirectoryFn create_directory;
@@ -48,6 +53,8 @@ struct Originals {
     FileOperationFn file_operation;
     CoCreateInstanceFn co_create_instance;
     SaveFn save_link;
+    SetFileInformationFn set_file_information;
+    CreateProcessFn create_process;
 } original{};
 
 unsigned long end_at = 0; // 0: never
@@ -160,6 +167,33 @@ int WINAPI counted_file_operation(LPSHFILEOPSTRUCTW operation)
     return original.file_operation(operation);
 }
 
+// The file a handle stands for, as the log names it.
+std::wstring handle_path(HANDLE file)
+{
+    wchar_t path[MAX_PATH * 2] = {};
+    const DWORD length = GetFinalPathNameByHandleW(file, path, DWORD(std::size(path)), FILE_NAME_NORMALIZED);
+    return length > 0 && length < std::size(path) ? path : L"(handle)";
+}
+
+BOOL WINAPI counted_set_file_information(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size)
+{
+    if (kind == FileDispositionInfo && information && static_cast<FILE_DISPOSITION_INFO*>(information)->DeleteFile)
+        change(L"DeleteByHandle", handle_path(file).c_str());
+    else if (kind == FileRenameInfo)
+        change(L"MoveByHandle", handle_path(file).c_str());
+    return original.set_file_information(file, kind, information, size);
+}
+
+BOOL WINAPI counted_create_process(LPCWSTR program, LPWSTR command_line, LPSECURITY_ATTRIBUTES process_security,
+                                   LPSECURITY_ATTRIBUTES thread_security, BOOL inherit, DWORD flags,
+                                   LPVOID environment, LPCWSTR folder, LPSTARTUPINFOW startup,
+                                   LPPROCESS_INFORMATION process)
+{
+    change(L"CreateProcess", program ? program : command_line);
+    return original.create_process(program, command_line, process_security, thread_security, inherit, flags,
+                                   environment, folder, startup, process);
+}
+
 HRESULT STDMETHODCALLTYPE counted_save_link(IPersistFile* file, LPCOLESTR path, BOOL remember)
 {
     change(L"SaveLink", path);
@@ -217,6 +251,8 @@ struct ChangeEnding {
         redirect("RegDeleteValueW", original.reg_delete_value, &counted_reg_delete_value);
         redirect("SHFileOperationW", original.file_operation, &counted_file_operation);
         redirect("CoCreateInstance", original.co_create_instance, &counted_co_create_instance);
+        redirect("SetFileInformationByHandle", original.set_file_information, &counted_set_file_information);
+        redirect("CreateProcessW", original.create_process, &counted_create_process);
     }
 } change_ending;
 

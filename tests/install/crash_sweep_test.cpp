@@ -139,29 +139,21 @@ struct SweepFlow {
     FlowKind flow;
     const InstallKind* kind;
     bool delete_database; // a removal's two answers
-    bool in_suite;        // swept by every test run; the rest by tools/crash-sweep.sh
 };
 
 const SweepFlow sweep_flows[] = {
-    {"install test", FlowKind::install, &test_kind, false, true},
-    {"update test", FlowKind::update, &test_kind, false, true},
-    {"removal keeping the database", FlowKind::removal, &test_kind, false, true},
-    {"install server", FlowKind::install, &server_kind, false, false},
-    {"install client", FlowKind::install, &client_kind, false, false},
-    {"update server", FlowKind::update, &server_kind, false, false},
-    {"update client", FlowKind::update, &client_kind, false, false},
-    {"removal deleting the database", FlowKind::removal, &server_kind, true, false},
+    {"install test", FlowKind::install, &test_kind, false},
+    {"update test", FlowKind::update, &test_kind, false},
+    {"removal keeping the database", FlowKind::removal, &test_kind, false},
+    {"install server", FlowKind::install, &server_kind, false},
+    {"install client", FlowKind::install, &client_kind, false},
+    {"update server", FlowKind::update, &server_kind, false},
+    {"update client", FlowKind::update, &client_kind, false},
+    {"removal deleting the database", FlowKind::removal, &server_kind, true},
 };
 
 // A first installation of the kind, as a flow.
-SweepFlow installation_of(const InstallKind& kind) { return {"installation", FlowKind::install, &kind, false, true}; }
-
-// Set by tools/crash-sweep.sh: every flow, not only the suite's.
-bool whole_sweep()
-{
-    wchar_t value[8] = {};
-    return GetEnvironmentVariableW(L"VELKARIS_WHOLE_SWEEP", value, 8) && value[0] == L'1';
-}
+SweepFlow installation_of(const InstallKind& kind) { return {"installation", FlowKind::install, &kind, false}; }
 
 void PrintTo(const SweepFlow& flow, std::ostream* out) { *out << flow.name; }
 
@@ -406,8 +398,6 @@ void CrashSweep::expect_same(const Installation& expected, const Installation& n
 TEST_P(CrashSweep, EveryChangeEndedLeavesWholeFilesAndTheNextRunCompletes)
 {
     const SweepFlow& flow = GetParam();
-    if (!flow.in_suite && !whole_sweep())
-        GTEST_SKIP() << "swept by tools/crash-sweep.sh";
     const Installation start = start_state();
     if (HasFatalFailure())
         return;
