@@ -1,7 +1,6 @@
 #include "install/uninstall.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <initializer_list>
 #include <iterator>
@@ -12,13 +11,13 @@
 #include "install/install_record.h"
 #include "install/program_directory.h"
 #include "install/program_folders.h"
+#include "install/program_links.h"
 #include "install/removal_list.h"
-#include "install/shortcuts.h"
+#include "install/request_checks.h"
 #include "payload/temporary_name.h"
 #include "product.h"
 #include "support/application_mutex.h"
 #include "support/format.h"
-#include "support/full_path.h"
 #include "support/path_exists.h"
 #include "support/wait_cursor.h"
 
@@ -99,43 +98,6 @@ void remove_directory(const wchar_t* directory, ProgramFolders& folders, const w
         RemoveDirectoryW(path);
 }
 
-void remove_links()
-{
-    if (shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product_name))
-        delete_shortcut(L"", product_name, CSIDL_COMMON_DESKTOPDIRECTORY);
-    for (const wchar_t* name : {application_link_name, help_link_name})
-        if (shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, name))
-            delete_shortcut(program_group_name, name, CSIDL_COMMON_PROGRAMS);
-    if (program_group_exists())
-        remove_program_group();
-}
-
-// A directory that could make the removal list reach outside a program
-// directory is refused before anything is touched.
-bool refuse_unsafe_directory(const FlowDialog& dialog, const wchar_t* directory)
-{
-    if (!directory[0]) {
-        dialog.warn(L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana.");
-        return true;
-    }
-    if (is_device_path(directory)) {
-        dialog.warn(L"Katalog programu nie może zaczynać się od \"\\\\?\\\" ani \"\\\\.\\\" ...\n"
-                            L"Deinstalacja nie została wykonana.");
-        return true;
-    }
-    if (!is_full_path(directory)) {
-        wchar_t text[700];
-        describe_not_full_path(text, directory, L"\nDeinstalacja nie została wykonana.");
-        dialog.warn(text);
-        return true;
-    }
-    if (!program_paths_fit(directory)) {
-        dialog.warn(L"Nazwa Katalogu programu jest zbyt długa ...\nDeinstalacja nie została wykonana.");
-        return true;
-    }
-    return false;
-}
-
 // The closing warning of a removal that left something, which `details`
 // names.
 void report_left(const FlowDialog& dialog, const wchar_t* details)
@@ -164,8 +126,7 @@ bool removable_files_present(const wchar_t* directory)
 
 bool removal_has_work(const wchar_t* directory)
 {
-    return removable_files_present(directory) || !path_exists(directory) ||
-           shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product_name) || program_group_exists();
+    return removable_files_present(directory) || !path_exists(directory) || program_links_present();
 }
 
 void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
@@ -177,7 +138,7 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
     format_text(question, L"Aplikacja \"%ls\" zostanie usunięta z komputera ...\nKontynuować ?", product_name);
     if (!dialog.ask(question))
         return;
-    if (refuse_unsafe_directory(dialog, directory))
+    if (!removal_directory_usable(dialog, directory))
         return;
     // The application may have been started since the dialog opened.
     if (application_running()) {
@@ -223,7 +184,7 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
         return;
     }
     // The record last: until it goes, the next start finds what is left.
-    remove_links();
+    remove_program_links();
     delete_install_record();
     wait.restore();
 
