@@ -178,8 +178,9 @@ TEST_F(PreviousInstallation, ARecordNamingNoFullPathIsAnInstallationOnlyWithTheA
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored)));
         const std::wstring placed = c.placed ? directory + L"\\" + c.placed : L"";
-        if (c.placed)
+        if (c.placed) {
             ASSERT_TRUE(write_whole_file(placed, "plik"));
+        }
         ASSERT_TRUE(store_install_record(c.stored));
         installer_state.installed = 1 - c.installed;
         detect_previous_installation();

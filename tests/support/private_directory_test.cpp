@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "common/machine/access_list.h"
 #include "common/machine/scratch_directory.h"
 #include "common/machine/whole_file.h"
 #include "support/scoped.h"
@@ -24,21 +25,6 @@ std::wstring sid_text(PSID sid)
         return L"?";
     ScopedLocal memory(text);
     return text;
-}
-
-std::wstring own_sid()
-{
-    ScopedHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out()))
-        return L"?";
-    union {
-        TOKEN_USER user;
-        BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-    } owner;
-    DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenUser, &owner, sizeof owner, &size))
-        return L"?";
-    return sid_text(owner.user.User.Sid);
 }
 
 class PrivateDirectoryTest : public testing::Test {
@@ -115,7 +101,7 @@ TEST_F(PrivateDirectoryTest, AnElevatedInstallersFolderIsForSystemAndTheAdminist
     ScopedLocal memory(descriptor);
     ASSERT_NE(acl, nullptr) << "a folder without an access list lets everyone in";
     const std::map<std::wstring, DWORD> expected = {{system_sid, FILE_ALL_ACCESS},
-                                                    {own_sid(), FILE_ALL_ACCESS}}; // the Administrators, as Wine shows them
+                                                    {current_user_sid(), FILE_ALL_ACCESS}}; // the Administrators, as Wine shows them
     EXPECT_EQ(granted(acl), expected);
 }
 
