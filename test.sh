@@ -39,7 +39,9 @@ times() {
     tools/test-times.sh $logs
 }
 status=0
-run_contained ctest --preset win64 2>&1 | tee build/win64/ctest.log || status=$?
+jobs=$(test_jobs)
+echo "Test programs side by side: $jobs"
+run_contained ctest --preset win64 -j "$jobs" 2>&1 | tee build/win64/ctest.log || status=$?
 if [ $status -ne 0 ]; then
     times
     exit $status
@@ -53,7 +55,7 @@ if [ $wow64_ready -eq 0 ]; then
     echo "NOTICE: the 32-bit phase is SKIPPED: 32-bit Wine programs cannot run here (the reason is above; see tests/wow64-phase.sh)."
 else
     phase_started=$SECONDS
-    tests/wow64-phase.sh 2>&1 | tee build/win32/ctest.log || status=$?
+    tests/wow64-phase.sh -j "$jobs" 2>&1 | tee build/win32/ctest.log || status=$?
     echo "32-bit phase: $((SECONDS - phase_started)) s"
 fi
 times

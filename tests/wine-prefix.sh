@@ -1,6 +1,7 @@
 #!/bin/sh
-# Test fixture: "setup" makes a fresh Wine prefix and keeps one wineserver
-# alive for the run; "cleanup" ends it. When the tests run through the 32-bit
+# Test fixture: "setup" makes a fresh Wine prefix, which each test program
+# gets a copy of (tests/own-machine.sh); "cleanup" removes the copies that
+# a killed program left. When the tests run through the 32-bit
 # loader (VELKARIS_WINE), the prefix must get its 32-bit side as well, which
 # on a machine that cannot run 32-bit Linux programs needs the emulation
 # that tests/wow64-phase.sh sets up.
@@ -16,6 +17,8 @@ export WINEDEBUG=-all LC_ALL=pl_PL.UTF-8
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 loader=${VELKARIS_WINE:-/usr/lib/wine/wine64}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# The test programs' own machines (tests/own-machine.sh), a killed run's too.
+machines=${WINEPREFIX%/*}/machines
 
 missing() {
     echo "missing: $1; $2" >&2
@@ -78,7 +81,7 @@ setup)
         exit 1
     fi
     /usr/lib/wine/wineserver -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$machines"
     /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
     /usr/lib/wine/wineserver -w
     quiet_prefix
@@ -86,10 +89,13 @@ setup)
         echo "the prefix has no 32-bit side (drive_c/windows/syswow64)" >&2
         exit 1
     fi
-    /usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null
     check_polish_names
+    # The test programs run on copies of this prefix (tests/own-machine.sh):
+    # its wineserver has ended, and with it everything is on the disk.
+    /usr/lib/wine/wineserver -w
     ;;
 cleanup)
     /usr/lib/wine/wineserver -k 2>/dev/null || true
+    rm -rf "$machines"
     ;;
 esac

@@ -128,6 +128,15 @@ stop_display() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 
+# How many test programs CTest runs side by side: one per core the run may
+# use (taskset counts), at least two. Each program waits on Wine far more
+# than it computes.
+test_jobs() {
+    local cores
+    cores=$(nproc)
+    [ "$cores" -ge 2 ] && echo "$cores" || echo 2
+}
+
 # Runs a command as test.sh runs the suite: as root, in a PID namespace and
 # a mount namespace of its own, so that every process and mount of the run
 # ends with it, also when it is killed (the namespace's first process takes
