@@ -6,7 +6,8 @@
 #include "payload/extract.h"
 #include "support/path_exists.h"
 
-bool write_payload(const MessageBoxOwner& boxes, const InstallContext& run, ProgramFolders& folders, FileList& unwritten)
+bool write_payload(const MessageBoxOwner& boxes, const InstallContext& run, ProgramFolders& folders,
+                   FileList& unwritten)
 {
     for (const PayloadItem& item : payload_catalogue) {
         if (!payload_taken_by(item, run.kind))

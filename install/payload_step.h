@@ -15,4 +15,5 @@ class ProgramFolders;
 // in `unwritten` and the run goes on. False when a resource could not be
 // written out or a subfolder is refused; the user has been told through
 // `boxes`.
-bool write_payload(const MessageBoxOwner& boxes, const InstallContext& run, ProgramFolders& folders, FileList& unwritten);
+bool write_payload(const MessageBoxOwner& boxes, const InstallContext& run, ProgramFolders& folders,
+                   FileList& unwritten);

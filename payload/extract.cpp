@@ -35,8 +35,8 @@ private:
 
 } // namespace
 
-Extracted extract_payload(const MessageBoxOwner& boxes, const wchar_t* resource, const PayloadTarget& target, int options,
-                          SubdirectoryGate* gate)
+Extracted extract_payload(const MessageBoxOwner& boxes, const wchar_t* resource, const PayloadTarget& target,
+                          int options, SubdirectoryGate* gate)
 {
     WaitCursor cursor;
     PackedView packed;
@@ -75,6 +75,6 @@ Extracted extract_payload(const MessageBoxOwner& boxes, const wchar_t* resource,
     }
     if (!sink.all_written())
         return Extracted::not_written;
-    const int placed = (options & extract_keep_existing) ? staged.place_unless_present() : staged.replace_target();
+    const bool placed = (options & extract_keep_existing) ? staged.place_unless_present() : staged.replace_target();
     return placed ? Extracted::written : Extracted::not_written;
 }

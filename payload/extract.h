@@ -47,8 +47,9 @@ enum class Extracted {
 // over the old file, or, with extract_keep_existing, flushed to the disk and
 // only where no file stands by then (one that appeared meanwhile is kept).
 // A missing subdirectory of the target is created, and a subdirectory goes
-// past `gate`, when given. Shows the wait cursor meanwhile. A stop is told
-// as a warning through `boxes`. Unless the file is written, the old target
-// is as it was and no temporary file is left.
-Extracted extract_payload(const MessageBoxOwner& boxes, const wchar_t* resource, const PayloadTarget& target, int options,
-                          SubdirectoryGate* gate = nullptr);
+// past `gate`, when given. Shows the wait cursor meanwhile. The extraction
+// tells its own stops as warnings through `boxes` (a gate tells its own).
+// Unless the file is written, the old target is as it was and no temporary
+// file is left.
+Extracted extract_payload(const MessageBoxOwner& boxes, const wchar_t* resource, const PayloadTarget& target,
+                          int options, SubdirectoryGate* gate = nullptr);
