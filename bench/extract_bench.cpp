@@ -82,6 +82,19 @@ std::wstring target_path(const std::wstring& target, const PayloadItem& item)
     return path + item.file_name_w;
 }
 
+// The extraction's warnings, with no window to own a box, go to the console.
+class ConsoleBoxes final : public MessageBoxOwner {
+public:
+    void warn(const wchar_t* text) const override { std::fwprintf(stderr, L"%ls\n", text); }
+    bool ask(const wchar_t* question, const wchar_t*) const override
+    {
+        warn(question);
+        return false;
+    }
+    void inform(const wchar_t* text) const override { warn(text); }
+};
+const ConsoleBoxes console_boxes;
+
 // As the installer and its server step call it for the row.
 int extract_options(const PayloadItem& item)
 {
@@ -91,8 +104,9 @@ int extract_options(const PayloadItem& item)
 bool extract_all(const std::wstring& target)
 {
     for (const PayloadItem& item : payload_catalogue)
-        if (extract_payload(nullptr, item.resource_w, PayloadTarget{target.c_str(), item.subdirectory_w, item.file_name_w},
-                            extract_options(item)) != extract_written)
+        if (extract_payload(console_boxes, item.resource_w,
+                            PayloadTarget{target.c_str(), item.subdirectory_w, item.file_name_w},
+                            extract_options(item)) != Extracted::written)
             return false;
     return true;
 }
@@ -254,9 +268,9 @@ double firma_flush_seconds(const std::wstring& work)
         for (const int options : {extract_keep_existing, 0}) {
             fresh_folder(folder, work);
             const Meter meter;
-            if (extract_payload(nullptr, firma->resource_w,
+            if (extract_payload(console_boxes, firma->resource_w,
                                 PayloadTarget{folder.c_str(), firma->subdirectory_w, firma->file_name_w},
-                                options) != extract_written)
+                                options) != Extracted::written)
                 return -1;
             (options ? with_flush : without_flush).keep_best(meter.cost());
         }
@@ -311,8 +325,8 @@ bool large_row(const wchar_t* path, const std::wstring& work)
     MemoryUse use;
     const Meter meter;
     const bool done = measure_memory(use, [&folder] {
-        return extract_payload(nullptr, L"LARGE_ROW", PayloadTarget{folder.c_str(), nullptr, L"duzy.bin"}, 0) ==
-               extract_written;
+        return extract_payload(console_boxes, L"LARGE_ROW", PayloadTarget{folder.c_str(), nullptr, L"duzy.bin"}, 0) ==
+               Extracted::written;
     });
     const Cost cost = meter.cost();
     const uint64_t size = file_size(folder + L"\\duzy.bin");

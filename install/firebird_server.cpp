@@ -169,7 +169,7 @@ void finish_installed_server(const FlowDialog& dialog, WaitNotice& notice, FbCli
     int library_written = 1;
     if (join_path(udf, server.instance, L"udf") && path_exists(udf)) {
         MyArray library;
-        if (known && !load_payload(dialog.owner(), row.resource_w, library))
+        if (known && !load_payload(dialog, row.resource_w, library))
             return;
         library_written = known && write_function_library(server.instance, row, library);
         my_free(library);
@@ -195,12 +195,12 @@ int run_firebird_setup(FlowDialog& dialog, int use_64bit)
         return 0;
     }
     // The extraction shows the wait cursor and puts the user's back.
-    const int extracted =
-        extract_payload(dialog.owner(), row.resource_w, PayloadTarget{directory.path(), nullptr, row.file_name_w}, 0);
-    if (!extracted)
+    const Extracted extracted =
+        extract_payload(dialog, row.resource_w, PayloadTarget{directory.path(), nullptr, row.file_name_w}, 0);
+    if (extracted == Extracted::stopped)
         return 0;
     // Only a program written whole, and held from now on, is started.
-    if (extracted != extract_written || !directory.hold_file(program)) {
+    if (extracted != Extracted::written || !directory.hold_file(program)) {
         dialog.warn(L"Nie można uruchomić \"firebird.exe\" !!!");
         return 0;
     }
@@ -243,7 +243,7 @@ void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& n
 
     const PayloadItem& library_row = server_setup_row(use_64bit, PAYLOAD_SERVER_LIBRARY);
     MyArray library;
-    if (!load_payload(dialog.owner(), library_row.resource_w, library))
+    if (!load_payload(dialog, library_row.resource_w, library))
         return;
     wchar_t instance[instance_dir_capacity];
     const InstanceView view = use_64bit ? InstanceView::sixty_four_bit_first : InstanceView::thirty_two_bit_first;

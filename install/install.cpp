@@ -29,7 +29,7 @@ void run_install(const InstallRequest& request, FlowDialog& dialog, WaitNotice& 
     dialog.take_program_directory(run.directory);
 
     FileList unwritten;
-    if (!write_payload(dialog.owner(), run, folders, unwritten))
+    if (!write_payload(dialog, run, folders, unwritten))
         return;
     const LinkResults links = create_program_links(dialog, run.directory);
     if (!write_app_config(run, checked.server_name.c_str(), checked.server_directory.c_str()))

@@ -6,7 +6,8 @@
 #include "payload/extract.h"
 #include "support/path_exists.h"
 
-bool write_payload(HWND owner, const InstallContext& run, ProgramFolders& folders, FileList& unwritten)
+bool write_payload(const MessageBoxOwner& boxes, const InstallContext& run, ProgramFolders& folders,
+                   FileList& unwritten)
 {
     for (const PayloadItem& item : payload_catalogue) {
         if (!payload_taken_by(item, run.kind))
@@ -19,12 +20,12 @@ bool write_payload(HWND owner, const InstallContext& run, ProgramFolders& folder
                 continue;
         }
         const PayloadTarget target{run.directory, item.subdirectory_w, item.file_name_w};
-        const int extracted = extract_payload(owner, item.resource_w, target,
-                                              (item.flags & PAYLOAD_KEEP_EXISTING) ? extract_keep_existing : 0,
-                                              &folders);
-        if (!extracted)
+        const Extracted extracted = extract_payload(boxes, item.resource_w, target,
+                                                    (item.flags & PAYLOAD_KEEP_EXISTING) ? extract_keep_existing : 0,
+                                                    &folders);
+        if (extracted == Extracted::stopped)
             return false;
-        if (extracted == extract_not_written)
+        if (extracted == Extracted::not_written)
             note_file(unwritten, name);
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "install/file_list.h"
 #include "install/install_context.h"
+#include "support/box_owner.h"
 
 class ProgramFolders;
 
@@ -12,6 +13,7 @@ class ProgramFolders;
 // row kept when present is not replaced), each subfolder made, and held in
 // `folders`, for its first file. Files that could not be written are noted
 // in `unwritten` and the run goes on. False when a resource could not be
-// written out or a subfolder is refused; the user has been told, with
-// `owner` owning the box.
-bool write_payload(HWND owner, const InstallContext& run, ProgramFolders& folders, FileList& unwritten);
+// written out or a subfolder is refused; the user has been told through
+// `boxes`.
+bool write_payload(const MessageBoxOwner& boxes, const InstallContext& run, ProgramFolders& folders,
+                   FileList& unwritten);

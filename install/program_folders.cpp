@@ -175,12 +175,17 @@ int ProgramFolders::hold_made_directory(const wchar_t* directory, InstallType ki
     return hold_chain(directory, kind, Need::every_one) ? 1 : refuse(nullptr);
 }
 
-int ProgramFolders::admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor)
+bool ProgramFolders::admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor)
 {
-    for (size_t index = 1; index < folder_count; ++index)
-        if (std::wstring_view(subdirectory) == folder_names[index])
-            return handles_[0] && hold_at(path, handles_[index], Need::every_one) ? 1 : refuse(&cursor);
-    return 1; // every row's folder is one of the three, which the catalogue check ensures
+    for (size_t index = 1; index < folder_count; ++index) {
+        if (std::wstring_view(subdirectory) != folder_names[index])
+            continue;
+        if (handles_[0] && hold_at(path, handles_[index], Need::every_one))
+            return true;
+        refuse(&cursor);
+        return false;
+    }
+    return true; // every row's folder is one of the three, which the catalogue check ensures
 }
 
 void ProgramFolders::hold_for_removal(const wchar_t* directory)

@@ -47,7 +47,7 @@ public:
     // The extraction's gate: holds the subfolder at `path` before the first
     // file goes into it. A link, a file or a folder that is gone again is
     // refused, as above.
-    int admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) override;
+    bool admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) override;
 
     // Removal: holds the folders above `directory`, then `directory`, then
     // "intl" and "udf", each only while every folder above it is held. A

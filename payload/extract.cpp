@@ -3,7 +3,6 @@
 #include "payload/load_payload.h"
 #include "payload/staged_file.h"
 #include "support/format.h"
-#include "support/message_box.h"
 #include "support/path_exists.h"
 #include "support/path_join.h"
 
@@ -19,30 +18,30 @@ constexpr size_t message_capacity = extract_path_capacity + 64;
 // and a damaged payload is told whether or not the disk took its file.
 class StagedSink final : public UnpackSink {
 public:
-    StagedSink(StagedFile& file, int opened) : file_(file), writing_(opened) {}
+    StagedSink(StagedFile& file, bool opened) : file_(file), writing_(opened) {}
     void take(const unsigned char* bytes, uint32_t size) override
     {
         if (writing_ && !file_.write(bytes, size)) {
-            writing_ = 0;
+            writing_ = false;
             file_.discard(); // frees the disk at once
         }
     }
-    int all_written() const { return writing_; }
+    bool all_written() const { return writing_; }
 
 private:
     StagedFile& file_;
-    int writing_;
+    bool writing_;
 };
 
 } // namespace
 
-int extract_payload(HWND window, const wchar_t* resource, const PayloadTarget& target, int options,
-                    SubdirectoryGate* gate)
+Extracted extract_payload(const MessageBoxOwner& boxes, const wchar_t* resource, const PayloadTarget& target,
+                          int options, SubdirectoryGate* gate)
 {
     WaitCursor cursor;
     PackedView packed;
-    if (!find_payload(window, resource, packed, cursor))
-        return 0;
+    if (!find_payload(boxes, resource, packed, cursor))
+        return Extracted::stopped;
 
     // A path that does not fit is skipped like a target that cannot be
     // written: cutting it would write somewhere else.
@@ -56,11 +55,11 @@ int extract_payload(HWND window, const wchar_t* resource, const PayloadTarget& t
                 cursor.restore();
                 wchar_t text[message_capacity];
                 if (format_text(text, L"Nie można utworzyć katalogu: %ls ...", directory))
-                    show_warning(window, text);
-                return 0;
+                    boxes.warn(text);
+                return Extracted::stopped;
             }
             if (gate && !gate->admit(subdirectory, directory, cursor))
-                return 0;
+                return Extracted::stopped;
             formed = join_path(path, directory, target.file_name);
         }
     } else {
@@ -71,11 +70,11 @@ int extract_payload(HWND window, const wchar_t* resource, const PayloadTarget& t
     StagedSink sink(staged, formed && staged.open(path));
     if (!unpack_streaming(packed, sink)) {
         staged.discard();
-        warn_unpack_failed(window, resource, cursor);
-        return 0;
+        warn_unpack_failed(boxes, resource, cursor);
+        return Extracted::stopped;
     }
     if (!sink.all_written())
-        return extract_not_written;
-    const int placed = (options & extract_keep_existing) ? staged.place_unless_present() : staged.replace_target();
-    return placed ? extract_written : extract_not_written;
+        return Extracted::not_written;
+    const bool placed = (options & extract_keep_existing) ? staged.place_unless_present() : staged.replace_target();
+    return placed ? Extracted::written : Extracted::not_written;
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "support/box_owner.h"
 #include "support/wait_cursor.h"
 
 // extract_payload's option: never replace a file at the target.
@@ -21,12 +22,24 @@ struct PayloadTarget {
 // it and refuses a link at that moment.
 class SubdirectoryGate {
 public:
-    // `subdirectory` ("intl") at `path`. 0 stops the extraction: the gate has
-    // told the user (`cursor` restored first).
-    virtual int admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) = 0;
+    // `subdirectory` ("intl") at `path`. False stops the extraction: the gate
+    // has told the user (`cursor` restored first).
+    virtual bool admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor) = 0;
 
 protected:
     ~SubdirectoryGate() = default;
+};
+
+// What became of one payload file.
+enum class Extracted {
+    // Loading, unpacking or creating the subdirectory failed, or the gate
+    // refused it, and the user has been told; the caller stops.
+    stopped,
+    // The file is on disk.
+    written,
+    // The file could not be written or put in place (or its path would not
+    // fit the path buffer); nothing is shown and the caller may go on.
+    not_written,
 };
 
 // Unpacks the resource, read in place, into a temporary file beside the
@@ -34,17 +47,9 @@ protected:
 // over the old file, or, with extract_keep_existing, flushed to the disk and
 // only where no file stands by then (one that appeared meanwhile is kept).
 // A missing subdirectory of the target is created, and a subdirectory goes
-// past `gate`, when given. Shows the wait cursor meanwhile.
-// 0: loading, unpacking or creating the subdirectory failed, or the gate
-// refused it, and the user has been told (owner `window`, main caption); the
-// caller stops.
-// extract_written (1): the file is on disk.
-// extract_not_written (2): the file could not be written or put in place (or
-// its path would not fit the path buffer); nothing is shown, the old target
-// is as it was, no temporary file is left, and the caller may go on.
-// On 0 too the old target is as it was and no temporary file is left.
-int extract_payload(HWND window, const wchar_t* resource, const PayloadTarget& target, int options,
-                    SubdirectoryGate* gate = nullptr);
-
-constexpr int extract_written = 1;
-constexpr int extract_not_written = 2;
+// past `gate`, when given. Shows the wait cursor meanwhile. The extraction
+// tells its own stops as warnings through `boxes` (a gate tells its own).
+// Unless the file is written, the old target is as it was and no temporary
+// file is left.
+Extracted extract_payload(const MessageBoxOwner& boxes, const wchar_t* resource, const PayloadTarget& target,
+                          int options, SubdirectoryGate* gate = nullptr);

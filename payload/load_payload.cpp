@@ -1,49 +1,48 @@
 #include "payload/load_payload.h"
 
 #include "support/format.h"
-#include "support/message_box.h"
 
 namespace {
 
-void warn_about(WaitCursor& cursor, HWND owner, const wchar_t* format, const wchar_t* name)
+void warn_about(WaitCursor& cursor, const MessageBoxOwner& boxes, const wchar_t* format, const wchar_t* name)
 {
     cursor.restore();
     wchar_t text[256];
     if (format_text(text, format, name))
-        show_warning(owner, text);
+        boxes.warn(text);
 }
 
 } // namespace
 
-int find_payload(HWND owner, const wchar_t* name, PackedView& packed, WaitCursor& cursor)
+bool find_payload(const MessageBoxOwner& boxes, const wchar_t* name, PackedView& packed, WaitCursor& cursor)
 {
     if (!find_raw_resource(packed, name)) {
-        warn_about(cursor, owner, L"Nie można załadować zasobu: %ls ...", name);
-        return 0;
+        warn_about(cursor, boxes, L"Nie można załadować zasobu: %ls ...", name);
+        return false;
     }
     if (declared_length(packed) == 0) {
         packed = {};
-        warn_unpack_failed(owner, name, cursor);
-        return 0;
+        warn_unpack_failed(boxes, name, cursor);
+        return false;
     }
-    return 1;
+    return true;
 }
 
-void warn_unpack_failed(HWND owner, const wchar_t* name, WaitCursor& cursor)
+void warn_unpack_failed(const MessageBoxOwner& boxes, const wchar_t* name, WaitCursor& cursor)
 {
-    warn_about(cursor, owner, L"Błąd podczas dekompresji zasobu: %ls ...", name);
+    warn_about(cursor, boxes, L"Błąd podczas dekompresji zasobu: %ls ...", name);
 }
 
-int load_payload(HWND owner, const wchar_t* name, MyArray& output)
+bool load_payload(const MessageBoxOwner& boxes, const wchar_t* name, MyArray& output)
 {
     WaitCursor cursor;
     my_free(output);
     PackedView packed;
-    if (!find_payload(owner, name, packed, cursor))
-        return 0;
+    if (!find_payload(boxes, name, packed, cursor))
+        return false;
     if (!unpack_resource(output, packed)) {
-        warn_unpack_failed(owner, name, cursor);
-        return 0;
+        warn_unpack_failed(boxes, name, cursor);
+        return false;
     }
-    return 1;
+    return true;
 }

@@ -11,7 +11,7 @@ constexpr DWORD retry_pause_ms = 100;
 
 // A target held open by another program may be released in a moment; a
 // missing one or a directory will not change.
-int retry_can_help(const wchar_t* target)
+bool retry_can_help(const wchar_t* target)
 {
     const DWORD attributes = GetFileAttributesW(target);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -54,13 +54,13 @@ bool keep_access_list(const wchar_t* from, HANDLE temporary)
 
 } // namespace
 
-int StagedFile::open(const wchar_t* target)
+bool StagedFile::open(const wchar_t* target)
 {
     discard();
     if (!target || !format_text(target_, L"%ls", target) ||
         !temporary_path_for(temporary_, staged_path_capacity, target)) {
         temporary_[0] = 0;
-        return 0;
+        return false;
     }
     // The name is the installer's own, so what stands there was left by a
     // run that was ended part-way.
@@ -69,32 +69,32 @@ int StagedFile::open(const wchar_t* target)
     if (!file_) {
         // Nothing of ours was created; what stands there is not deleted.
         temporary_[0] = 0;
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-int StagedFile::write(const void* bytes, DWORD size)
+bool StagedFile::write(const void* bytes, DWORD size)
 {
     DWORD written = 0;
     return file_ && WriteFile(file_.get(), bytes, size, &written, nullptr) && written == size;
 }
 
-int StagedFile::replace_target(Flush flush, const wchar_t* access_from)
+bool StagedFile::replace_target(Flush flush, const wchar_t* access_from)
 {
     if (!file_)
-        return 0;
+        return false;
     if (!keep_access_list(access_from ? access_from : target_, file_.get()) ||
         (flush == Flush::before_move && !FlushFileBuffers(file_.get()))) {
         discard();
-        return 0;
+        return false;
     }
     file_.reset();
     const DWORD move = MOVEFILE_REPLACE_EXISTING | (flush == Flush::before_move ? MOVEFILE_WRITE_THROUGH : 0);
     for (int attempt = 1; attempt <= max_attempts; ++attempt) {
         if (MoveFileExW(temporary_, target_, move)) {
             temporary_[0] = 0;
-            return 1;
+            return true;
         }
         if (attempt == 1 && !retry_can_help(target_))
             break;
@@ -102,21 +102,21 @@ int StagedFile::replace_target(Flush flush, const wchar_t* access_from)
         Sleep(retry_pause_ms);
     }
     discard();
-    return 0;
+    return false;
 }
 
-int StagedFile::place_unless_present()
+bool StagedFile::place_unless_present()
 {
     if (!file_)
-        return 0;
+        return false;
     const BOOL flushed = FlushFileBuffers(file_.get());
     file_.reset();
     if (flushed && MoveFileExW(temporary_, target_, MOVEFILE_WRITE_THROUGH)) {
         temporary_[0] = 0;
-        return 1;
+        return true;
     }
     const DWORD attributes = GetFileAttributesW(target_);
-    const int kept = flushed && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool kept = flushed && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     discard();
     return kept;
 }

@@ -23,26 +23,26 @@ public:
     ~StagedFile() { discard(); }
 
     // Creates the temporary file for `target` (CREATE_NEW, not shared),
-    // after deleting one of that name left by an earlier run. 0 when the
-    // name does not fit or the file cannot be created.
-    int open(const wchar_t* target);
-    // Appends `size` bytes; 0 when not all were written.
-    int write(const void* bytes, DWORD size);
+    // after deleting one of that name left by an earlier run. False when
+    // the name does not fit or the file cannot be created.
+    bool open(const wchar_t* target);
+    // Appends `size` bytes; false when not all were written.
+    bool write(const void* bytes, DWORD size);
     // Gives the temporary file the access list of `access_from` (the
-    // target's own when null), closes it and moves it over the target (0,
+    // target's own when null), closes it and moves it over the target (false,
     // with the target kept, when that file is there and its list could not
     // be read or copied: nobody's narrowed rights are widened); with
-    // Flush::before_move it is flushed first and moved write-through (0
+    // Flush::before_move it is flushed first and moved write-through (false
     // when the flush fails). A target that exists but refuses the move is retried: five attempts, each failed one,
     // the fifth included, followed by a 100 ms pause; a missing one or a
-    // directory is not. 0 when the target was not replaced; the temporary
-    // file is gone then too.
-    int replace_target(Flush flush = Flush::no, const wchar_t* access_from = nullptr);
+    // directory is not. False when the target was not replaced; the
+    // temporary file is gone then too.
+    bool replace_target(Flush flush = Flush::no, const wchar_t* access_from = nullptr);
     // Flushes the temporary file to the disk, closes it and moves it to the
     // target only where none stands (write-through). A target that appeared
     // meanwhile is kept and the temporary file deleted; that counts as done.
-    // 0 when the flush or the move failed.
-    int place_unless_present();
+    // False when the flush or the move failed.
+    bool place_unless_present();
     // Closes and deletes the temporary file, if any.
     void discard();
 

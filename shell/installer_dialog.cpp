@@ -98,7 +98,8 @@ void show_installed_state(HWND window, bool installed)
 }
 
 // The flows' view of the dialog: its boxes, its fields and its buttons, and
-// the program's state that it shows.
+// the program's state that it shows. The boxes are the dialog's own, modal
+// to it, under the main caption unless a question names another.
 class DialogFlow final : public FlowDialog {
 public:
     explicit DialogFlow(HWND window) : window_(window) {}
@@ -272,7 +273,7 @@ void update_server_fields(const InstallerDialog& dialog)
 int load_licence_text(HWND window)
 {
     MyArray bytes;
-    if (!load_payload(window, licence_resource, bytes))
+    if (!load_payload(DialogFlow(window), licence_resource, bytes))
         return 0;
     // The resource carries no terminator of its own.
     const char terminator = 0;

@@ -53,22 +53,23 @@ protected:
         delete_firebird_keys();
         std::error_code ignored;
         fs::remove_all(instance, ignored);
+        EXPECT_TRUE(unowned.boxes.empty()) << "every box is the dialog's";
     }
     void run()
     {
-        recorder.script({IDOK}); // the server is already there
+        dialog.script({IDOK}); // the server is already there
         install_firebird_server(INSTALL_SERVER, dialog, notice, client);
     }
     std::vector<std::wstring> texts() const
     {
         std::vector<std::wstring> result;
-        for (const auto& box : recorder.boxes)
+        for (const auto& box : dialog.boxes)
             result.push_back(box.text);
         return result;
     }
 
     std::wstring instance;
-    MessageBoxRecorder recorder;
+    MessageBoxRecorder unowned; // boxes shown past the dialog: none
     RecordingFlowDialog dialog;
     RecordingWaitNotice notice;
     FbClientModule client;
@@ -78,7 +79,7 @@ TEST_F(FirebirdStep, OtherKindsLeaveTheServerAlone)
 {
     for (InstallType kind : {INSTALL_CLIENT, INSTALL_TEST})
         install_firebird_server(kind, dialog, notice, client);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(dialog.boxes.empty());
     EXPECT_TRUE(notice.lines.empty());
     EXPECT_EQ(client.get(), nullptr);
 }
@@ -100,7 +101,7 @@ TEST_F(FirebirdStep, TheClientLibraryStaysUntilAdministratorIsThere)
     const char* const refused[] = {"Your user name and password are not defined."};
     ASSERT_EQ(script("isc_service_attach", refused, 1, nullptr, 0), 1);
 
-    recorder.script({IDOK, IDOK}); // the server is there, ADMINISTRATOR is not made sure of
+    dialog.script({IDOK, IDOK}); // the server is there, ADMINISTRATOR is not made sure of
     install_firebird_server(INSTALL_SERVER, dialog, notice, client);
     EXPECT_EQ(texts(), (std::vector<std::wstring>{server_already_installed, administrator_not_made_sure}));
     EXPECT_EQ(notice.lines, std::vector<std::wstring>{trying_to_connect});
@@ -110,12 +111,10 @@ TEST_F(FirebirdStep, TheClientLibraryStaysUntilAdministratorIsThere)
 
     // The double answers the query with no such user: ADMINISTRATOR is
     // added, and the step is done with the library.
-    recorder.boxes.clear();
-    recorder.script({IDOK});
+    dialog.boxes.clear();
+    dialog.script({IDOK});
     run();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{server_already_installed, server_installed}));
-    for (const auto& box : recorder.boxes)
-        EXPECT_EQ(box.owner, dialog.owner());
     EXPECT_EQ(count("isc_service_attach"), 3) << "the same library answered the lookup and the addition";
     EXPECT_EQ(client.get(), nullptr);
 }

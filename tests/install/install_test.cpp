@@ -49,15 +49,17 @@ protected:
         module_instance = setup_resources();
         scratch = fresh_scratch_directory(L"install");
         directory = as_typed(scratch + L"\\PROGRAM");
-        recorder.boxes.clear();
         remove_installation_traces();
-        ASSERT_NE(dialog.owner(), nullptr);
         request = InstallRequest{};
         request.type = INSTALL_SERVER;
         request.licence_accepted = true;
         request.directory = directory;
     }
-    void TearDown() override { remove_installation_traces(); }
+    void TearDown() override
+    {
+        remove_installation_traces();
+        EXPECT_TRUE(unowned.boxes.empty()) << "every box is the dialog's";
+    }
     // A run, and the dialog's state carried to the next one as the dialog
     // carries it.
     void run()
@@ -75,7 +77,7 @@ protected:
     std::vector<std::wstring> texts() const
     {
         std::vector<std::wstring> result;
-        for (const auto& box : recorder.boxes)
+        for (const auto& box : dialog.boxes)
             result.push_back(box.text);
         return result;
     }
@@ -87,7 +89,7 @@ protected:
         EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
     }
 
-    MessageBoxRecorder recorder;
+    MessageBoxRecorder unowned; // boxes shown past the dialog: none
     RecordingFlowDialog dialog;
     RecordingWaitNotice notice; // the Firebird question is answered No, so nothing is shown
     FbClientModule client;
@@ -111,24 +113,25 @@ TEST_P(InstallEachKind, WritesItsFilesLinksRecordAndConfiguration)
     request.server_name = L"SRV";
     request.server_directory = L"D:\\Dane";
     for (int answer : kind.answers)
-        recorder.script({answer});
+        dialog.script({answer});
     run();
 
     EXPECT_EQ(dialog.program_directory, directory);
     EXPECT_EQ(directory_tree(directory), expected_tree(kind.type));
     // The success message; for the server kind the Firebird server's
     // question follows it (answered No here).
-    ASSERT_EQ(recorder.boxes.size(), kind.answers.size());
-    EXPECT_EQ(recorder.boxes.front().text, install_question);
-    const size_t success = kind.type == INSTALL_SERVER ? recorder.boxes.size() - 2 : recorder.boxes.size() - 1;
-    EXPECT_EQ(recorder.boxes[success].text, success_both);
-    EXPECT_EQ(recorder.boxes[success].style, UINT(MB_ICONINFORMATION));
+    ASSERT_EQ(dialog.boxes.size(), kind.answers.size());
+    EXPECT_EQ(dialog.boxes.front().text, install_question);
+    const size_t success = kind.type == INSTALL_SERVER ? dialog.boxes.size() - 2 : dialog.boxes.size() - 1;
+    EXPECT_EQ(dialog.boxes[success].text, success_both);
+    EXPECT_EQ(dialog.boxes[success].kind, BoxKind::completion);
     if (kind.type == INSTALL_SERVER) {
-        EXPECT_EQ(recorder.boxes.back().text, firebird_question);
+        EXPECT_EQ(dialog.boxes.back().text, firebird_question);
     }
-    for (const auto& box : recorder.boxes) {
-        EXPECT_EQ(box.owner, dialog.owner());
-        EXPECT_EQ(box.caption, installer_caption);
+    for (const auto& box : dialog.boxes) {
+        if (box.kind == BoxKind::question) {
+            EXPECT_EQ(box.caption, installer_caption);
+        }
     }
     EXPECT_TRUE(notice.lines.empty()) << "no server step, so nothing to wait for";
     EXPECT_FALSE(notice.open);
@@ -171,23 +174,23 @@ TEST_F(Install, RefusalsWriteNothing)
     request.licence_accepted = false;
     run();
     EXPECT_EQ(texts(), std::vector<std::wstring>{L"Nie potwierdzono przeczytania i akceptacji Umowy Licencyjnej ..."});
-    EXPECT_EQ(recorder.boxes[0].style, UINT(MB_ICONWARNING));
+    EXPECT_EQ(dialog.boxes[0].kind, BoxKind::warning);
     request.licence_accepted = true;
 
-    recorder.boxes.clear();
+    dialog.boxes.clear();
     request.type = INSTALL_CLIENT;
-    recorder.script({IDNO});
+    dialog.script({IDNO});
     run();
     EXPECT_EQ(texts(), std::vector<std::wstring>{install_question});
     EXPECT_EQ(dialog.program_directory, std::nullopt) << "the directory only after it";
 
-    recorder.boxes.clear();
+    dialog.boxes.clear();
     request.type = INSTALL_TEST;
-    recorder.script({IDYES, IDNO});
+    dialog.script({IDYES, IDNO});
     run();
-    ASSERT_EQ(recorder.boxes.size(), 2u);
-    EXPECT_EQ(recorder.boxes[1].text.rfind(L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n", 0), 0u);
-    EXPECT_EQ(recorder.boxes[1].style, UINT(MB_ICONQUESTION | MB_YESNO));
+    ASSERT_EQ(dialog.boxes.size(), 2u);
+    EXPECT_EQ(dialog.boxes[1].text.rfind(L"Wybrana opcja instalacji dotyczy WERSJI TESTOWEJ !!!\n\n", 0), 0u);
+    EXPECT_EQ(dialog.boxes[1].kind, BoxKind::question);
     expect_nothing_installed();
 }
 
@@ -236,16 +239,16 @@ TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.message)));
-        recorder.boxes.clear();
+        dialog.boxes.clear();
         dialog.focused.reset();
         request.type = c.type;
         request.directory = c.directory;
         request.server_name = c.server;
         request.server_directory = c.server_directory;
-        recorder.script({IDYES});
+        dialog.script({IDYES});
         run();
         EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, c.message}));
-        EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
+        EXPECT_EQ(dialog.boxes.back().kind, BoxKind::warning);
         EXPECT_EQ(dialog.focused, c.focused);
         EXPECT_EQ(dialog.program_directory, std::nullopt) << "a refused run keeps the program directory";
         expect_nothing_installed();
@@ -255,7 +258,7 @@ TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
 TEST_F(Install, AnExistingDirectoryIsUsedOnlyWhenTheUserAgrees)
 {
     ASSERT_TRUE(CreateDirectoryW(directory.c_str(), nullptr));
-    recorder.script({IDYES, IDNO});
+    dialog.script({IDYES, IDNO});
     run();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, existing_directory_question}));
     EXPECT_TRUE(directory_tree(directory).empty());
@@ -272,11 +275,11 @@ TEST_F(Install, FilesThatCannotBeWrittenAreNamedInAWarning)
     request.server_directory = L"D:\\Dane";
     for (const wchar_t* taken : {L"", L"\\velkaris.exe", L"\\velkaris.cfg"})
         ASSERT_TRUE(CreateDirectoryW((directory + taken).c_str(), nullptr));
-    recorder.script({IDYES, IDYES, IDOK});
+    dialog.script({IDYES, IDYES, IDOK});
     run();
-    ASSERT_EQ(recorder.boxes.size(), 3u);
-    EXPECT_EQ(recorder.boxes[2].text, unwritten_both(L"velkaris.exe\nvelkaris.cfg"));
-    EXPECT_EQ(recorder.boxes[2].style, UINT(MB_ICONWARNING));
+    ASSERT_EQ(dialog.boxes.size(), 3u);
+    EXPECT_EQ(dialog.boxes[2].text, unwritten_both(L"velkaris.exe\nvelkaris.cfg"));
+    EXPECT_EQ(dialog.boxes[2].kind, BoxKind::warning);
     EXPECT_EQ(dialog.installed, true) << "the run went on";
     EXPECT_EQ(recorded(), 1);
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT));
@@ -284,7 +287,7 @@ TEST_F(Install, FilesThatCannotBeWrittenAreNamedInAWarning)
 
 TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
 {
-    recorder.script({IDYES, IDOK, IDNO});
+    dialog.script({IDYES, IDOK, IDNO});
     run();
     ASSERT_EQ(dialog.installed, true);
     const std::string company = "moje";
@@ -292,8 +295,8 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
     write_whole_file(fs::path(directory) / "demo.fdb", "stale");
     write_whole_file(fs::path(directory) / "_firmy.fdb", "stale");
 
-    recorder.boxes.clear();
-    recorder.script({IDYES, IDYES, IDOK, IDNO});
+    dialog.boxes.clear();
+    dialog.script({IDYES, IDYES, IDOK, IDNO});
     run();
     std::vector<std::wstring> shown = texts();
     ASSERT_EQ(shown.size(), 4u);
@@ -307,7 +310,7 @@ TEST_F(Install, AnUpdateNeverTouchesTheCompanyDatabase)
 TEST_F(Install, AResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecord)
 {
     module_instance = GetModuleHandleW(nullptr); // holds no payload
-    recorder.script({IDYES});
+    dialog.script({IDYES});
     run();
     module_instance = setup_resources();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, L"Nie można załadować zasobu: FBCLIENT_SMALL ..."}));

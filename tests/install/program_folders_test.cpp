@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "common/doubles/message_box_recorder.h"
 #include "common/doubles/recording_flow_dialog.h"
 #include "common/machine/scratch_directory.h"
 #include "support/scoped.h"
@@ -118,7 +117,7 @@ TEST_F(ProgramFoldersTest, ASubfolderIsHeldWhenItsFirstFileGoesIn)
     const std::wstring udf = program + L"\\udf";
     ASSERT_TRUE(CreateDirectoryW(udf.c_str(), nullptr));
     WaitCursor cursor;
-    EXPECT_EQ(folders.admit(L"udf", udf.c_str(), cursor), 1);
+    EXPECT_TRUE(folders.admit(L"udf", udf.c_str(), cursor));
     EXPECT_TRUE(folders.holds(L"udf\\kr_udf.dll"));
     const Swaps swaps = try_to_swap(udf);
     EXPECT_FALSE(swaps.removed);
@@ -126,13 +125,13 @@ TEST_F(ProgramFoldersTest, ASubfolderIsHeldWhenItsFirstFileGoesIn)
 
     ASSERT_TRUE(folders.release(L"udf"));
     ASSERT_TRUE(RemoveDirectoryW(udf.c_str()));
-    MessageBoxRecorder recorder;
-    EXPECT_EQ(folders.admit(L"udf", udf.c_str(), cursor), 0) << "gone again";
+    dialog.boxes.clear();
+    EXPECT_FALSE(folders.admit(L"udf", udf.c_str(), cursor)) << "gone again";
     ASSERT_TRUE(ScopedFile(CreateFileW(udf.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
-    EXPECT_EQ(folders.admit(L"udf", udf.c_str(), cursor), 0) << "a file";
+    EXPECT_FALSE(folders.admit(L"udf", udf.c_str(), cursor)) << "a file";
     EXPECT_FALSE(folders.holds(L"udf\\kr_udf.dll"));
-    ASSERT_EQ(recorder.boxes.size(), 2u);
-    for (const RecordedBox& box : recorder.boxes)
+    ASSERT_EQ(dialog.boxes.size(), 2u);
+    for (const OwnedBox& box : dialog.boxes)
         EXPECT_EQ(box.text, L"Nie można otworzyć katalogu: " + udf + L" ...");
 }
 
@@ -153,17 +152,17 @@ TEST_F(ProgramFoldersTest, TheFoldersAboveTheDirectoryAreHeldToo)
     }
     fs::remove_all(above);
     ASSERT_TRUE(ScopedFile(CreateFileW(above.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
-    MessageBoxRecorder recorder;
+    dialog.boxes.clear();
     ProgramFolders folders(dialog);
     EXPECT_EQ(folders.hold_for_install(directory.c_str(), INSTALL_CLIENT), 0);
     EXPECT_FALSE(folders.holds(L"velkaris.exe"));
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, L"Nie można otworzyć katalogu: " + above + L" ...");
-    recorder.boxes.clear();
+    ASSERT_EQ(dialog.boxes.size(), 1u);
+    EXPECT_EQ(dialog.boxes[0].text, L"Nie można otworzyć katalogu: " + above + L" ...");
+    dialog.boxes.clear();
     ProgramFolders removal(dialog);
     removal.hold_for_removal(directory.c_str());
     EXPECT_FALSE(removal.holds(L"velkaris.exe")) << "nothing removed through it";
-    EXPECT_TRUE(recorder.boxes.empty()) << "removal says nothing of it here";
+    EXPECT_TRUE(dialog.boxes.empty()) << "removal says nothing of it here";
 }
 
 } // namespace

@@ -67,10 +67,13 @@ protected:
         ASSERT_EQ(create_shortcut(exe.c_str(), program_group_name, L"Zodov a Zaded", CSIDL_COMMON_PROGRAMS), 1);
         ASSERT_EQ(create_shortcut((directory + L"\\place.chm").c_str(), program_group_name, L"Pomoc",
                                   CSIDL_COMMON_PROGRAMS), 1);
-        ASSERT_NE(dialog.owner(), nullptr);
         dialog.installed.reset();
     }
-    void TearDown() override { remove_installation_traces(); }
+    void TearDown() override
+    {
+        remove_installation_traces();
+        EXPECT_TRUE(unowned.boxes.empty()) << "every box is the dialog's";
+    }
     // The removal as the dialog starts it, with the state it shows.
     void remove() { run_uninstall(dialog, installed, program_directory.c_str()); }
     static int recorded()
@@ -88,7 +91,7 @@ protected:
     std::vector<std::wstring> texts() const
     {
         std::vector<std::wstring> result;
-        for (const auto& box : recorder.boxes)
+        for (const auto& box : dialog.boxes)
             result.push_back(box.text);
         return result;
     }
@@ -110,7 +113,7 @@ protected:
         EXPECT_EQ(dialog.installed, std::nullopt) << "the installed state is left as it was";
     }
 
-    MessageBoxRecorder recorder;
+    MessageBoxRecorder unowned; // boxes shown past the dialog: none
     RecordingFlowDialog dialog;
     std::wstring scratch, directory;
     bool installed = false;         // what the dialog shows
@@ -122,15 +125,14 @@ TEST_F(Uninstall, NothingHappensWhenNothingIsInstalledOrTheAnswerIsNo)
     install_files(server_files);
     installed = false;
     remove();
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(dialog.boxes.empty());
 
     installed = true;
-    recorder.script({IDNO});
+    dialog.script({IDNO});
     remove();
     ASSERT_EQ(texts(), std::vector<std::wstring>{removal_question});
-    EXPECT_EQ(recorder.boxes[0].caption, installer_caption);
-    EXPECT_EQ(recorder.boxes[0].style, UINT(MB_ICONQUESTION | MB_YESNO));
-    EXPECT_EQ(recorder.boxes[0].owner, dialog.owner());
+    EXPECT_EQ(dialog.boxes[0].caption, installer_caption);
+    EXPECT_EQ(dialog.boxes[0].kind, BoxKind::question);
     for (const auto& file : server_files)
         EXPECT_TRUE(exists(directory + L"\\" + file));
     EXPECT_EQ(dialog.installed, std::nullopt);
@@ -142,11 +144,11 @@ TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
     // velkaris.cfg.bak: what an update kept of the velkaris.cfg it replaced.
     install_files(server_files + installed_files(INSTALL_TEST) + run_time_files +
                   std::vector<std::wstring>{L"velkaris.cfg.bak"});
-    recorder.script({IDYES, IDYES, IDYES});
+    dialog.script({IDYES, IDYES, IDYES});
     remove();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, database_confirmation, removal_done}));
-    EXPECT_EQ(recorder.boxes[1].caption, L"UWAGA !!!");
-    EXPECT_EQ(recorder.boxes[3].style, UINT(MB_ICONINFORMATION));
+    EXPECT_EQ(dialog.boxes[1].caption, L"UWAGA !!!");
+    EXPECT_EQ(dialog.boxes[3].kind, BoxKind::completion);
     EXPECT_FALSE(exists(directory));
     expect_not_installed_state();
     EXPECT_EQ(program_group_exists(), 0);
@@ -168,13 +170,13 @@ TEST_P(UninstallCompanyDatabase, FollowsTheAnswers)
     install_files({L"velkaris.exe"});
     if (row.present)
         make_file(directory + L"\\firma.fdb");
-    recorder.boxes.clear();
-    recorder.script({IDYES});
+    dialog.boxes.clear();
+    dialog.script({IDYES});
     for (int answer : row.answers)
-        recorder.script({answer});
+        dialog.script({answer});
     remove();
-    EXPECT_EQ(recorder.boxes.size(), row.answers.size() + 2);
-    EXPECT_EQ(recorder.boxes.back().text, removal_done);
+    EXPECT_EQ(dialog.boxes.size(), row.answers.size() + 2);
+    EXPECT_EQ(dialog.boxes.back().text, removal_done);
     EXPECT_EQ(exists(directory + L"\\firma.fdb"), row.kept);
     EXPECT_EQ(exists(directory), !row.directory_removed);
     expect_not_installed_state();
@@ -197,11 +199,11 @@ TEST_F(Uninstall, FilesThatCannotBeDeletedAreNamedAtTheEndAndKeepTheInstallation
         ScopedFile database(CreateFileW((directory + L"\\firma.fdb").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(database);
-        recorder.script({IDYES, IDYES, IDYES});
+        dialog.script({IDYES, IDYES, IDYES});
         remove();
     }
-    EXPECT_EQ(recorder.boxes.back().text, files_left(L"firma.fdb"));
-    EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
+    EXPECT_EQ(dialog.boxes.back().text, files_left(L"firma.fdb"));
+    EXPECT_EQ(dialog.boxes.back().kind, BoxKind::warning);
     EXPECT_TRUE(exists(directory + L"\\firma.fdb"));
     EXPECT_FALSE(exists(directory + L"\\velkaris.exe"));
     expect_still_installed_state();
@@ -215,7 +217,7 @@ TEST_F(Uninstall, AListedFileThatCannotBeDeletedIsNamedAtTheEndAndKeepsTheInstal
         ScopedFile held(CreateFileW((directory + L"\\lumora.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(held);
-        recorder.script({IDYES, IDNO});
+        dialog.script({IDYES, IDNO});
         remove();
     }
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, files_left(L"lumora.dll")}));
@@ -229,7 +231,7 @@ TEST_F(Uninstall, WhatTheInstallerDidNotPutThereStays)
     install_files({L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm", L"licencja.txt"}); // a client
     make_file(directory + L"\\moje notatki.txt");
     ASSERT_EQ(create_shortcut(L"C:\\other.exe", program_group_name, L"Inny program", CSIDL_COMMON_PROGRAMS), 1);
-    recorder.script({IDYES});
+    dialog.script({IDYES});
     remove();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, removal_done})) << "missing files are no failure";
     EXPECT_TRUE(exists(directory + L"\\moje notatki.txt"));
@@ -249,9 +251,9 @@ TEST_F(Uninstall, OnlyTheInstallersOwnTemporaryFilesGo)
                                                   L"~velkaris.cfg.ba", L"intl\\~fbintl.dl", L"udf\\~kr_udf.dl"};
     const std::vector<std::wstring> others = {L"~lux_enter.lc", L"~v_enter.lc", L"~lumora.cf"};
     install_files(server_files + run_time_files + installers + others);
-    recorder.script({IDYES, IDYES, IDYES});
+    dialog.script({IDYES, IDYES, IDYES});
     remove();
-    EXPECT_EQ(recorder.boxes.back().text, removal_done);
+    EXPECT_EQ(dialog.boxes.back().text, removal_done);
     EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"~lux_enter.lc", L"~v_enter.lc", L"~lumora.cf"}));
     expect_not_installed_state();
 }
@@ -263,13 +265,12 @@ TEST_F(Uninstall, ARunningApplicationStopsTheRemovalBeforeAnythingGoes)
     const std::set<std::wstring> tree = directory_tree(directory);
     ScopedHandle application(CreateMutexW(nullptr, FALSE, L"VelkarisMutexName"));
     ASSERT_TRUE(application);
-    recorder.script({IDYES});
+    dialog.script({IDYES});
     remove();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{
                            removal_question,
                            L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć."}));
-    EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
-    EXPECT_EQ(recorder.boxes.back().owner, dialog.owner());
+    EXPECT_EQ(dialog.boxes.back().kind, BoxKind::warning);
     EXPECT_EQ(directory_tree(directory), tree);
     expect_still_installed_state();
 }
@@ -279,19 +280,19 @@ TEST_F(Uninstall, ARunningApplicationStopsTheRemovalBeforeAnythingGoes)
 TEST_F(Uninstall, AFolderThatCannotBeReachedIsNamedAndKeepsTheInstallation)
 {
     program_directory = L"\\\\nosuchhost\\share\\RORURID";
-    recorder.script({IDYES});
+    dialog.script({IDYES});
     remove();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question,
                                                   removal_incomplete + L"\n\nNie można otworzyć katalogu: "
                                                                        L"\\\\nosuchhost\\share\\RORURID ..."}));
-    EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
+    EXPECT_EQ(dialog.boxes.back().kind, BoxKind::warning);
     expect_still_installed_state();
 }
 
 TEST_F(Uninstall, AFolderThatIsGoneIsASuccess)
 {
     ASSERT_TRUE(RemoveDirectoryW(directory.c_str()));
-    recorder.script({IDYES});
+    dialog.script({IDYES});
     remove();
     EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, removal_done}));
     expect_not_installed_state();
@@ -319,23 +320,23 @@ TEST_F(Uninstall, ADirectoryThatIsNotAFullPathIsNeverCleaned)
         {L"//?/C:/PROGRAM", device},
     };
     for (const auto& c : cases) {
-        recorder.boxes.clear();
+        dialog.boxes.clear();
         program_directory = c.install_dir;
-        recorder.script({IDYES});
+        dialog.script({IDYES});
         remove();
         EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, c.message}));
-        EXPECT_EQ(recorder.boxes.back().style, UINT(MB_ICONWARNING));
+        EXPECT_EQ(dialog.boxes.back().kind, BoxKind::warning);
         EXPECT_EQ(dialog.installed, std::nullopt) << "nothing changed";
     }
     EXPECT_TRUE(exists(scratch + L"\\velkaris.exe"));
     EXPECT_TRUE(exists(scratch + L"\\PROGRAM\\udf\\kr_udf.dll"));
     EXPECT_EQ(recorded(), 1);
 
-    recorder.boxes.clear();
+    dialog.boxes.clear();
     program_directory = L"C:\\" + std::wstring(490, L'D');
-    recorder.script({IDYES});
+    dialog.script({IDYES});
     remove();
-    EXPECT_EQ(recorder.boxes.back().text,
+    EXPECT_EQ(dialog.boxes.back().text,
               L"Nazwa Katalogu programu jest zbyt długa ...\nDeinstalacja nie została wykonana.");
 }
 

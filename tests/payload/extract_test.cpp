@@ -6,39 +6,38 @@
 #include <string>
 
 #include "common/doubles/message_box_recorder.h"
+#include "common/doubles/recording_box_owner.h"
 #include "common/expected/expected_installation.h"
 #include "common/machine/scratch_directory.h"
 #include "common/machine/text_files.h"
 #include "common/machine/whole_file.h"
 #include "payload_test_support.h"
 #include "sample_payload.h"
-#include "support/message_box.h"
 
 namespace {
 
-// Any real window will do as the owner that the boxes must carry.
-HWND owner() { return GetDesktopWindow(); }
-
 class ExtractPayload : public testing::Test {
 protected:
+    void TearDown() override { EXPECT_TRUE(unowned_.boxes.empty()) << "every box is the owner's"; }
     ModuleInstanceScope module_{crafted_resources()};
-    MessageBoxRecorder recorder_;
+    MessageBoxRecorder unowned_;
+    RecordingBoxOwner owner_;
 };
 
 TEST_F(ExtractPayload, WritesIntoTheProgramDirectoryAndCreatesAMissingSubdirectory)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_into");
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firebird.conf"}, 0), 1);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"", L"ib_util.dll"}, 0), 1);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"intl", L"fbintl.dll"}, 0), 1);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"intl", L"fbintl.conf"}, 0), 1); // the directory exists now
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firebird.conf"}, 0), Extracted::written);
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), L"", L"ib_util.dll"}, 0), Extracted::written);
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), L"intl", L"fbintl.dll"}, 0), Extracted::written);
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), L"intl", L"fbintl.conf"}, 0), Extracted::written); // the directory exists now
     // Bytes after the stream's end do not stop it.
-    EXPECT_EQ(extract_payload(owner(), L"TRAILING_BYTES", PayloadTarget{directory.c_str(), nullptr, L"firebird.msg"}, 0), 1);
+    EXPECT_EQ(extract_payload(owner_, L"TRAILING_BYTES", PayloadTarget{directory.c_str(), nullptr, L"firebird.msg"}, 0), Extracted::written);
     EXPECT_EQ(directory_listing(directory), L"firebird.conf firebird.msg ib_util.dll intl");
     EXPECT_EQ(directory_listing(directory + L"\\intl"), L"fbintl.conf fbintl.dll");
     for (const wchar_t* file : {L"\\firebird.conf", L"\\firebird.msg", L"\\ib_util.dll", L"\\intl\\fbintl.dll"})
         EXPECT_EQ(read_existing_file(directory + file), std::string(sample_payload)) << file;
-    EXPECT_TRUE(recorder_.boxes.empty());
+    EXPECT_TRUE(owner_.boxes.empty());
 }
 
 // The file goes where the target names, whatever the current directory.
@@ -49,9 +48,9 @@ TEST_F(ExtractPayload, TheTargetIsTakenAsGivenNeverTheCurrentDirectory)
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
     ASSERT_TRUE(SetCurrentDirectoryW(current.c_str()));
-    const int result = extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firebird.exe"}, 0);
+    const Extracted result = extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firebird.exe"}, 0);
     SetCurrentDirectoryW(previous);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, Extracted::written);
     EXPECT_EQ(directory_listing(directory), L"firebird.exe");
     EXPECT_EQ(read_existing_file(directory + L"\\firebird.exe"), std::string(sample_payload));
     EXPECT_EQ(directory_listing(current), L"");
@@ -61,9 +60,9 @@ TEST_F(ExtractPayload, ASubdirectoryNameTakenByAFileMakesAnUnreportedFailedWrite
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_taken");
     EXPECT_TRUE(write_whole_file(directory + L"\\udf", "not a directory"));
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"udf", L"kr_udf.dll"}, 0), extract_not_written);
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), L"udf", L"kr_udf.dll"}, 0), Extracted::not_written);
     EXPECT_EQ(read_existing_file(directory + L"\\udf"), "not a directory");
-    EXPECT_TRUE(recorder_.boxes.empty());
+    EXPECT_TRUE(owner_.boxes.empty());
 }
 
 struct FailureCase {
@@ -74,21 +73,19 @@ struct FailureCase {
 
 class ExtractFailure : public ExtractPayload, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(ExtractFailure, TellsTheOwnerWithTheMainCaptionAndStops)
+TEST_P(ExtractFailure, WarnsTheOwnerAndStops)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_failure") + L"\\missing";
     HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     SetCursor(arrow);
-    EXPECT_EQ(extract_payload(owner(), GetParam().resource, PayloadTarget{directory.c_str(), GetParam().subdirectory, L"plik.dat"}, 0), 0);
+    EXPECT_EQ(extract_payload(owner_, GetParam().resource, PayloadTarget{directory.c_str(), GetParam().subdirectory, L"plik.dat"}, 0), Extracted::stopped);
     EXPECT_EQ(GetCursor(), arrow);
-    ASSERT_EQ(recorder_.boxes.size(), 1u);
-    const RecordedBox& box = recorder_.boxes.back();
+    ASSERT_EQ(owner_.boxes.size(), 1u);
+    const OwnedBox& box = owner_.boxes.back();
     const std::wstring message = GetParam().message;
     const bool names_directory = message.starts_with(L"Nie można utworzyć katalogu");
     EXPECT_EQ(box.text, names_directory ? message + directory + L"\\udf ..." : message);
-    EXPECT_EQ(box.caption, L"Instalator Velkaris - Zodov a Zaded");
-    EXPECT_EQ(box.style, UINT(MB_OK | MB_ICONWARNING));
-    EXPECT_EQ(box.owner, owner());
+    EXPECT_EQ(box.kind, BoxKind::warning);
     EXPECT_FALSE(std::filesystem::exists(directory));
 }
 
@@ -105,11 +102,11 @@ TEST_F(ExtractPayload, ADamagedResourceLeavesTheOldFileAsItWasAndNoTemporaryFile
     const std::wstring directory = fresh_scratch_directory(L"extract_damaged_keeps");
     EXPECT_TRUE(write_whole_file(directory + L"\\velkaris.exe", "the installed program"));
     for (const wchar_t* resource : {L"DAMAGED", L"CUT_OFF", L"LENGTH_PLUS_ONE"}) {
-        EXPECT_EQ(extract_payload(owner(), resource, PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), 0) << resource;
+        EXPECT_EQ(extract_payload(owner_, resource, PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), Extracted::stopped) << resource;
         EXPECT_EQ(read_existing_file(directory + L"\\velkaris.exe"), "the installed program") << resource;
         EXPECT_EQ(directory_listing(directory), L"velkaris.exe") << resource;
     }
-    EXPECT_EQ(recorder_.boxes.size(), 3u);
+    EXPECT_EQ(owner_.boxes.size(), 3u);
 }
 
 TEST_F(ExtractPayload, ATemporaryFileLeftByAnEndedRunIsReplacedAndGone)
@@ -118,7 +115,7 @@ TEST_F(ExtractPayload, ATemporaryFileLeftByAnEndedRunIsReplacedAndGone)
     const std::wstring target = directory + L"\\velkaris.exe";
     EXPECT_TRUE(write_whole_file(temporary_beside(target), "cut short by a power cut"));
     EXPECT_TRUE(write_whole_file(directory + L"\\velkaris.exe.tmp", "the user's own file"));
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), extract_written);
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), Extracted::written);
     EXPECT_EQ(read_existing_file(target), std::string(sample_payload));
     EXPECT_EQ(read_existing_file(directory + L"\\velkaris.exe.tmp"), "the user's own file");
     EXPECT_EQ(directory_listing(directory), L"velkaris.exe velkaris.exe.tmp");
@@ -128,26 +125,21 @@ TEST_F(ExtractPayload, KeepExistingWritesWhereNoFileStandsAndKeepsOneThatDoes)
 {
     const std::wstring directory = fresh_scratch_directory(L"extract_keep");
     EXPECT_TRUE(write_whole_file(directory + L"\\firma.fdb", "the company's data"));
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firma.fdb"}, extract_keep_existing), extract_written);
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"demo.fdb"}, extract_keep_existing), extract_written);
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"firma.fdb"}, extract_keep_existing), Extracted::written);
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), nullptr, L"demo.fdb"}, extract_keep_existing), Extracted::written);
     EXPECT_EQ(read_existing_file(directory + L"\\firma.fdb"), "the company's data");
     EXPECT_EQ(read_existing_file(directory + L"\\demo.fdb"), std::string(sample_payload));
     EXPECT_EQ(directory_listing(directory), L"demo.fdb firma.fdb");
-    EXPECT_TRUE(recorder_.boxes.empty());
+    EXPECT_TRUE(owner_.boxes.empty());
 }
 
 TEST_F(ExtractPayload, TheWaitCursorIsGoneBeforeTheBoxAppears)
 {
-    static HCURSOR cursor_at_box;
-    const MessageBoxHook previous = set_message_box_hook([](const MessageBoxRequest&) {
-        cursor_at_box = GetCursor();
-        return IDOK;
-    });
     HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     SetCursor(arrow);
-    EXPECT_EQ(extract_payload(owner(), L"DAMAGED", PayloadTarget{L"C:\\", nullptr, L"plik.dat"}, 0), 0);
-    set_message_box_hook(previous);
-    EXPECT_EQ(cursor_at_box, arrow);
+    EXPECT_EQ(extract_payload(owner_, L"DAMAGED", PayloadTarget{L"C:\\", nullptr, L"plik.dat"}, 0), Extracted::stopped);
+    ASSERT_EQ(owner_.boxes.size(), 1u);
+    EXPECT_EQ(owner_.boxes[0].cursor, arrow);
 }
 
 TEST_F(ExtractPayload, TargetPathsBeyondTheirBuffersAreSkippedNotCut)
@@ -164,15 +156,15 @@ TEST_F(ExtractPayload, TargetPathsBeyondTheirBuffersAreSkippedNotCut)
     // 1034 characters in all: cut to 1023, the path would still name a
     // file in the existing subdirectory.
     const std::wstring file_name = std::wstring(255, L'f');
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), subdirectory.c_str(), file_name.c_str()}, 0), extract_not_written);
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), subdirectory.c_str(), file_name.c_str()}, 0), Extracted::not_written);
     EXPECT_EQ(directory_listing(directory + L"\\" + subdirectory), L"");
-    EXPECT_TRUE(recorder_.boxes.empty());
+    EXPECT_TRUE(owner_.boxes.empty());
 
     // A subdirectory that cannot be made is told, however long its path.
-    EXPECT_EQ(extract_payload(owner(), L"GOOD", PayloadTarget{directory.c_str(), L"missing\\udf", L"kr_udf.dll"}, 0), 0);
+    EXPECT_EQ(extract_payload(owner_, L"GOOD", PayloadTarget{directory.c_str(), L"missing\\udf", L"kr_udf.dll"}, 0), Extracted::stopped);
     EXPECT_EQ(directory_listing(directory), std::wstring(255, L's'));
-    ASSERT_EQ(recorder_.boxes.size(), 1u);
-    EXPECT_EQ(recorder_.boxes[0].text, L"Nie można utworzyć katalogu: " + directory + L"\\missing\\udf ...");
+    ASSERT_EQ(owner_.boxes.size(), 1u);
+    EXPECT_EQ(owner_.boxes[0].text, L"Nie można utworzyć katalogu: " + directory + L"\\missing\\udf ...");
 }
 
 } // namespace

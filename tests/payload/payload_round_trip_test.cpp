@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/doubles/recording_box_owner.h"
 #include "common/driver/process_driver.h"
 #include "common/driver/setup_resources.h"
 #include "common/machine/scratch_directory.h"
@@ -43,10 +44,11 @@ TEST(PayloadRoundTrip, EveryRowExtractsToItsPayloadFile)
 {
     ModuleInstanceScope module(setup_resources());
     const std::wstring directory = fresh_scratch_directory(L"round_trip");
+    const RecordingBoxOwner boxes;
     for (const PayloadItem& item : payload_catalogue) {
-        ASSERT_EQ(extract_payload(nullptr, item.resource_w,
+        ASSERT_EQ(extract_payload(boxes, item.resource_w,
                                   PayloadTarget{directory.c_str(), item.subdirectory_w, item.file_name_w}, 0),
-                  1)
+                  Extracted::written)
             << item.resource;
         std::wstring path = directory + L"\\";
         if (*item.subdirectory_w)
@@ -83,7 +85,8 @@ TEST(DemonstrationPayload, TheApplicationHoldsItsMutexWhileItsWindowIsOpen)
 {
     ModuleInstanceScope module(setup_resources());
     const std::wstring directory = fresh_scratch_directory(L"demo_application");
-    ASSERT_EQ(extract_payload(nullptr, L"EXE_VELK", PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0), 1);
+    ASSERT_EQ(extract_payload(RecordingBoxOwner(), L"EXE_VELK", PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0),
+              Extracted::written);
 
     DrivenProcess application((directory + L"\\velkaris.exe").c_str(), directory.c_str());
     ASSERT_TRUE(application.started());

@@ -12,7 +12,7 @@
 
 namespace {
 
-int write_text(StagedFile& file, const std::string& text) { return file.write(text.data(), DWORD(text.size())); }
+bool write_text(StagedFile& file, const std::string& text) { return file.write(text.data(), DWORD(text.size())); }
 
 // What a run ended part-way left at the temporary name is the installer's
 // own: the next write of that target deletes it and goes on.
@@ -23,9 +23,9 @@ TEST(StagedFile, ATemporaryFileAnEndedRunLeftMakesWayForTheNextWrite)
     ASSERT_TRUE(write_whole_file(directory + L"\\~velkaris.ex", "urwany"));
     ASSERT_TRUE(write_whole_file(target, "stary program"));
     StagedFile file;
-    ASSERT_EQ(file.open(target.c_str()), 1);
-    ASSERT_EQ(write_text(file, "nowy program"), 1);
-    EXPECT_EQ(file.replace_target(), 1);
+    ASSERT_TRUE(file.open(target.c_str()));
+    ASSERT_TRUE(write_text(file, "nowy program"));
+    EXPECT_TRUE(file.replace_target());
     EXPECT_EQ(read_existing_file(target), "nowy program");
     EXPECT_EQ(directory_listing(directory), L"velkaris.exe");
 }
@@ -38,8 +38,8 @@ TEST(StagedFile, AFileNotPutInPlaceLeavesTheTargetAsItWas)
     ASSERT_TRUE(write_whole_file(target, "stara biblioteka"));
     {
         StagedFile file;
-        ASSERT_EQ(file.open(target.c_str()), 1);
-        ASSERT_EQ(write_text(file, "nowa"), 1);
+        ASSERT_TRUE(file.open(target.c_str()));
+        ASSERT_TRUE(write_text(file, "nowa"));
     }
     EXPECT_EQ(read_existing_file(target), "stara biblioteka");
     EXPECT_EQ(directory_listing(directory), L"lumora.dll");
@@ -52,17 +52,17 @@ TEST(StagedFile, PlacedOnlyWhereNoTargetStands)
     const std::wstring directory = fresh_scratch_directory(L"staged_unless_present");
     const std::wstring target = directory + L"\\firma.fdb";
     StagedFile file;
-    ASSERT_EQ(file.open(target.c_str()), 1);
-    ASSERT_EQ(write_text(file, "pusta baza"), 1);
+    ASSERT_TRUE(file.open(target.c_str()));
+    ASSERT_TRUE(write_text(file, "pusta baza"));
     ASSERT_TRUE(write_whole_file(target, "dane kadrowe firmy"));
-    EXPECT_EQ(file.place_unless_present(), 1);
+    EXPECT_TRUE(file.place_unless_present());
     EXPECT_EQ(read_existing_file(target), "dane kadrowe firmy");
     EXPECT_EQ(directory_listing(directory), L"firma.fdb");
 
     std::filesystem::remove(target);
-    ASSERT_EQ(file.open(target.c_str()), 1);
-    ASSERT_EQ(write_text(file, "pusta baza"), 1);
-    EXPECT_EQ(file.place_unless_present(), 1);
+    ASSERT_TRUE(file.open(target.c_str()));
+    ASSERT_TRUE(write_text(file, "pusta baza"));
+    EXPECT_TRUE(file.place_unless_present());
     EXPECT_EQ(read_existing_file(target), "pusta baza");
 }
 
@@ -85,9 +85,9 @@ TEST(StagedFile, TheReplacedFileTakesTheListOfTheFileNamed)
     ASSERT_NE(access_list(target), narrowed);
 
     StagedFile file;
-    ASSERT_EQ(file.open(target.c_str()), 1);
-    ASSERT_EQ(write_text(file, "ustawienia"), 1);
-    EXPECT_EQ(file.replace_target(Flush::before_move, source.c_str()), 1);
+    ASSERT_TRUE(file.open(target.c_str()));
+    ASSERT_TRUE(write_text(file, "ustawienia"));
+    EXPECT_TRUE(file.replace_target(Flush::before_move, source.c_str()));
     EXPECT_EQ(read_existing_file(target), "ustawienia");
     EXPECT_EQ(access_list(target), narrowed);
 }
