@@ -144,21 +144,21 @@ bool everything_fits(FlowDialog& dialog, const CheckedInstall& checked)
         return false;
     }
     AppConfigRecord record;
-    AppConfigFault fault = APP_CONFIG_FITS;
-    if (build_app_config(record, run, checked.server_name.c_str(), checked.server_directory.c_str(), &fault))
+    AppConfigFit fit = AppConfigFit::fits;
+    if (build_app_config(record, run, checked.server_name.c_str(), checked.server_directory.c_str(), &fit))
         return true;
-    switch (fault) {
-    case APP_CONFIG_PROGRAM_DIR_INEXACT:
+    switch (fit) {
+    case AppConfigFit::program_dir_inexact:
         dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...");
         break;
-    case APP_CONFIG_SERVER_NAME_INEXACT:
+    case AppConfigFit::server_name_inexact:
         dialog.refuse(FlowField::server_name, L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...");
         break;
-    case APP_CONFIG_SERVER_DIR_INEXACT:
+    case AppConfigFit::server_dir_inexact:
         dialog.refuse(FlowField::server_directory,
                      L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...");
         break;
-    default:
+    default: // too long: the one refusal left
         if (run.kind == INSTALL_CLIENT)
             dialog.refuse(FlowField::server_directory, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...");
         else

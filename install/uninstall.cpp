@@ -9,15 +9,16 @@
 #include "install/file_list.h"
 #include "install/flow_dialog.h"
 #include "install/install_record.h"
-#include "install/program_directory.h"
 #include "install/program_folders.h"
 #include "install/program_links.h"
 #include "install/removal_list.h"
 #include "install/request_checks.h"
+#include "payload/row_path.h"
 #include "payload/temporary_name.h"
 #include "product.h"
 #include "support/application_mutex.h"
 #include "support/format.h"
+#include "support/path_buffer.h"
 #include "support/path_exists.h"
 #include "support/wait_cursor.h"
 
@@ -28,12 +29,11 @@ namespace {
 void delete_if_present(const wchar_t* directory, const ProgramFolders& folders, const PayloadItem& item,
                        FileList& remaining)
 {
-    wchar_t relative[64], path[derived_path_capacity];
-    payload_relative_path(item, relative);
-    if (!program_path(path, directory, relative) || !path_exists(path))
+    const RowPath file(directory, item);
+    if (!file.fits() || !path_exists(file.path()))
         return;
-    if (!folders.holds(relative) || !DeleteFileW(path))
-        note_file(remaining, relative);
+    if (!folders.holds(file.relative()) || !DeleteFileW(file.path()))
+        note_file(remaining, file.relative());
 }
 
 // Deletes the company database only after two Yes answers; a wanted deletion
@@ -42,12 +42,11 @@ void delete_if_present(const wchar_t* directory, const ProgramFolders& folders, 
 int remove_company_database(const FlowDialog& dialog, const wchar_t* directory, const ProgramFolders& folders,
                             FileList& remaining)
 {
-    wchar_t relative[64], path[derived_path_capacity];
-    payload_relative_path(company_database, relative);
-    if (!program_path(path, directory, relative) || !path_exists(path))
+    const RowPath database(directory, company_database);
+    if (!database.fits() || !path_exists(database.path()))
         return 1;
-    if (!folders.holds(relative)) {
-        note_file(remaining, relative);
+    if (!folders.holds(database.relative())) {
+        note_file(remaining, database.relative());
         return 0;
     }
     constexpr const wchar_t* caption = L"UWAGA !!!";
@@ -57,8 +56,8 @@ int remove_company_database(const FlowDialog& dialog, const wchar_t* directory, 
         return 1;
     if (!dialog.ask(L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?", caption))
         return 0;
-    if (!DeleteFileW(path)) {
-        note_file(remaining, relative);
+    if (!DeleteFileW(database.path())) {
+        note_file(remaining, database.relative());
         return 0;
     }
     return 1;
@@ -71,16 +70,13 @@ int remove_company_database(const FlowDialog& dialog, const wchar_t* directory, 
 void delete_leftovers(const wchar_t* directory, const ProgramFolders& folders)
 {
     auto delete_beside = [directory, &folders](const wchar_t* relative) {
-        wchar_t path[derived_path_capacity];
-        wchar_t temporary[derived_path_capacity];
-        if (folders.holds(relative) && program_path(path, directory, relative) &&
-            temporary_path_for(temporary, std::size(temporary), path))
-            DeleteFileW(temporary);
+        Path path, temporary;
+        if (folders.holds(relative) && path.join(directory, relative) &&
+            temporary_path_for(temporary.data(), temporary.capacity, path.c_str()))
+            DeleteFileW(temporary.c_str());
     };
-    auto delete_beside_row = [&delete_beside](const PayloadItem& item) {
-        wchar_t relative[64];
-        payload_relative_path(item, relative);
-        delete_beside(relative);
+    auto delete_beside_row = [directory, &delete_beside](const PayloadItem& item) {
+        delete_beside(RowPath(directory, item).relative());
     };
     delete_beside_row(company_database);
     for (const auto& list : {std::span<const PayloadItem* const>(files_before_database),
@@ -93,9 +89,9 @@ void delete_leftovers(const wchar_t* directory, const ProgramFolders& folders)
 
 void remove_directory(const wchar_t* directory, ProgramFolders& folders, const wchar_t* relative)
 {
-    wchar_t path[derived_path_capacity];
-    if (folders.release(relative) && program_path(path, directory, relative))
-        RemoveDirectoryW(path);
+    Path path;
+    if (folders.release(relative) && path.join(directory, relative))
+        RemoveDirectoryW(path.c_str());
 }
 
 // The closing warning of a removal that left something, which `details`
@@ -114,9 +110,8 @@ bool removable_files_present(const wchar_t* directory)
                              std::span<const PayloadItem* const>(&database, 1),
                              std::span<const PayloadItem* const>(files_after_database)})
         for (const PayloadItem* item : list) {
-            wchar_t relative[64], path[derived_path_capacity];
-            payload_relative_path(*item, relative);
-            if (program_path(path, directory, relative) && path_exists(path))
+            const RowPath file(directory, *item);
+            if (file.fits() && path_exists(file.path()))
                 return true;
         }
     return false;
@@ -164,9 +159,9 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
     for (const PayloadItem* item : files_after_database)
         delete_if_present(directory, folders, *item, remaining);
     for (const wchar_t* file : files_always_deleted) {
-        wchar_t path[derived_path_capacity];
-        if (folders.holds(file) && program_path(path, directory, file))
-            DeleteFileW(path);
+        Path path;
+        if (folders.holds(file) && path.join(directory, file))
+            DeleteFileW(path.c_str());
     }
     delete_leftovers(directory, folders);
     for (const wchar_t* subfolder : program_subfolders)

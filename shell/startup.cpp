@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "install/install_record.h"
-#include "install/program_directory.h"
 #include "install/uninstall.h"
 #include "payload/catalogue.h"
+#include "payload/row_path.h"
 #include "product.h"
 #include "shell/installer_dialog.h"
 #include "shell/installer_state.h"
@@ -95,9 +95,8 @@ void detect_previous_installation()
     // Any other path names a folder relative to wherever the installer was
     // started, so its being gone, another file in it or a leftover link
     // tells nothing.
-    wchar_t application[derived_path_capacity];
-    installer_state.installed =
-        program_path(application, directory, payload_row("EXE_VELK").file_name_w) && path_exists(application) ? 1 : 0;
+    const RowPath application(directory, payload_row("EXE_VELK"));
+    installer_state.installed = application.fits() && path_exists(application.path()) ? 1 : 0;
 }
 
 int is_large_work_area(const RECT& area)
