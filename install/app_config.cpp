@@ -37,7 +37,7 @@ AppConfigFit connection_texts(const wchar_t* prefix, AppConfigFit prefix_inexact
                               AppConfigFit directory_inexact, AppConfigRecord& record)
 {
     MyArray prefix_ansi, directory_ansi;
-    int exact = 1;
+    bool exact = true;
     const char* server = to_ansi(prefix_ansi, prefix, &exact);
     if (!server)
         return AppConfigFit::not_converted;

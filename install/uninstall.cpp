@@ -9,6 +9,7 @@
 #include "install/file_list.h"
 #include "install/flow_dialog.h"
 #include "install/install_record.h"
+#include "install/program_directory.h"
 #include "install/program_folders.h"
 #include "install/program_links.h"
 #include "install/removal_list.h"
@@ -37,30 +38,30 @@ void delete_if_present(const wchar_t* directory, const ProgramFolders& folders, 
 }
 
 // Deletes the company database only after two Yes answers; a wanted deletion
-// that fails is noted. 0 when the program directory is to stay even if it
-// ends empty.
-int remove_company_database(const FlowDialog& dialog, const wchar_t* directory, const ProgramFolders& folders,
-                            FileList& remaining)
+// that fails is noted. False when the program directory is to stay even if
+// it ends empty.
+bool remove_company_database(const FlowDialog& dialog, const wchar_t* directory, const ProgramFolders& folders,
+                             FileList& remaining)
 {
     const RowPath database(directory, company_database);
     if (!database.fits() || !path_exists(database.path()))
-        return 1;
+        return true;
     if (!folders.holds(database.relative())) {
         note_file(remaining, database.relative());
-        return 0;
+        return false;
     }
     constexpr const wchar_t* caption = L"UWAGA !!!";
     if (!dialog.ask(L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane "
                     L"kadrowo-płacowe Twojej firmy.\nUsunąć ten plik ?",
                     caption))
-        return 1;
+        return true;
     if (!dialog.ask(L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?", caption))
-        return 0;
+        return false;
     if (!DeleteFileW(database.path())) {
         note_file(remaining, database.relative());
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 // Temporary files that a run ended part-way left: only beside what the
@@ -98,7 +99,7 @@ void remove_directory(const wchar_t* directory, ProgramFolders& folders, const w
 // names.
 void report_left(const FlowDialog& dialog, const wchar_t* details)
 {
-    wchar_t text[2 * path_capacity];
+    wchar_t text[long_path_capacity]; // the sentence and what it names
     format_text(text, L"Nie udało się usunąć wszystkich plików programu ...\n\n%ls", details);
     dialog.warn(text);
 }
@@ -143,7 +144,7 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
     // A folder that cannot be reached may still hold everything: the record
     // and the links stay for a removal once it can be reached again.
     if (path_unreachable(directory)) {
-        wchar_t folder[path_capacity + 64];
+        wchar_t folder[directory_message_capacity];
         format_text(folder, L"Nie można otworzyć katalogu: %ls ...", directory);
         report_left(dialog, folder);
         return;
@@ -155,7 +156,7 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
     FileList remaining;
     for (const PayloadItem* item : files_before_database)
         delete_if_present(directory, folders, *item, remaining);
-    const int remove_program_directory = remove_company_database(dialog, directory, folders, remaining);
+    const bool remove_program_directory = remove_company_database(dialog, directory, folders, remaining);
     for (const PayloadItem* item : files_after_database)
         delete_if_present(directory, folders, *item, remaining);
     for (const wchar_t* file : files_always_deleted) {
@@ -173,7 +174,7 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
     // still finds the installation and can remove it once they are free.
     if (remaining.count) {
         wait.restore();
-        wchar_t list[file_list_capacity + 64];
+        wchar_t list[file_list_text_capacity];
         describe_files(remaining, L"Nie można usunąć plików:", list);
         report_left(dialog, list);
         return;

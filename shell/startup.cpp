@@ -99,7 +99,7 @@ void detect_previous_installation()
     installer_state.installed = application.fits() && path_exists(application.path()) ? 1 : 0;
 }
 
-int is_large_work_area(const RECT& area)
+bool is_large_work_area(const RECT& area)
 {
     return area.right - area.left >= 1200 && area.bottom - area.top >= 720;
 }
@@ -120,23 +120,23 @@ int load_dialog_template(HMODULE module, MyArray& array)
     return copy_resource(module, dialog_template_name, RT_DIALOG, array);
 }
 
-int patch_template_font(MyArray& template_copy)
+bool patch_template_font(MyArray& template_copy)
 {
     const uint32_t size = template_copy.byte_size;
     uint32_t offset = 22; // the title, after the single-word menu and class fields
     for (;;) {
         if (offset + 2 > size)
-            return 0;
+            return false;
         const uint16_t unit = read_word(template_copy, offset);
         offset += 2;
         if (unit == 0)
             break;
     }
     if (offset + 2 > size || read_word(template_copy, offset) != 8)
-        return 0;
+        return false;
     const uint16_t large = 10;
     std::memcpy(template_copy.as<char>() + offset, &large, sizeof large);
-    return 1;
+    return true;
 }
 
 INT_PTR run_installer_dialog(InstallerDialog* dialog)

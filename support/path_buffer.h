@@ -50,3 +50,6 @@ private:
 
 // A path formed from one of the program's directories.
 using Path = PathBuffer<path_capacity>;
+
+// A path below a folder the program holds, or a directory's resolved form.
+using LongPath = PathBuffer<long_path_capacity>;
