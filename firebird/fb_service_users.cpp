@@ -101,7 +101,7 @@ int fb_find_users(MyArray& users, int report)
         return 0;
     }
 
-    const int readable = parse_user_reply(reply.as<unsigned char>(), reply_size, users);
+    const bool readable = parse_user_reply(reply.as<unsigned char>(), reply_size, users);
     detach(service);
     return readable;
 }
