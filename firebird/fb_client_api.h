@@ -105,6 +105,11 @@ constexpr int fb_client_entry_count = 43;
 // The one table. Meaningful only while the library that filled it is loaded.
 extern FbClientApi fb_client_api;
 
+// Whether a call that takes the choice shows the Firebird errors it meets
+// (fb_find_users, fb_load_client).
+constexpr int fb_errors_hidden = 0;
+constexpr int fb_errors_shown = 1;
+
 // Loads the first of these client libraries whose PE machine type fits this
 // process, read from the file before it is loaded:
 //   <instance_dir>\bin\fbclient.dll    the server's own client (2.5);
@@ -121,7 +126,7 @@ extern FbClientApi fb_client_api;
 // for the rest of the run and releases it). Every entry of fb_client_api is
 // then bound.
 // Returns null, after one box (no owner, unowned_warning_style) when
-// `report` is non-zero:
+// `report` is fb_errors_shown:
 // - no candidate fits, or the one that fits does not load:
 //   "Nie można załadować biblioteki FBCLIENT.DLL", caption "UWAGA"; the table
 //   is not touched;

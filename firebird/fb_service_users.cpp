@@ -29,7 +29,7 @@ constexpr const wchar_t* looked_up_user = L"ADMINISTRATOR";
 constexpr unsigned short reply_size = 32768;
 
 template <size_t Capacity>
-int attach(const ServiceLogin<Capacity>& login, FbHandle& service, IscStatusVector& status, int report)
+bool attach(const ServiceLogin<Capacity>& login, FbHandle& service, IscStatusVector& status, int report)
 {
     service = 0;
     fb_client_api.isc_service_attach(status, 0, login.service_name, &service, login.spb.size(), login.spb.data());
@@ -101,7 +101,7 @@ int fb_find_users(MyArray& users, int report)
         return 0;
     }
 
-    const int readable = parse_user_reply(reply.as<unsigned char>(), reply_size, users);
+    const bool readable = parse_user_reply(reply.as<unsigned char>(), reply_size, users);
     detach(service);
     return readable;
 }
@@ -136,7 +136,7 @@ int fb_add_user(const ServerUser& user)
 
     IscStatusVector status = {};
     FbHandle service = 0;
-    if (!attach(login, service, status, 1))
+    if (!attach(login, service, status, fb_errors_shown))
         return 0;
 
     fb_client_api.isc_service_start(status, &service, nullptr, request.size(), request.data());

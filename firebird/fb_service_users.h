@@ -4,6 +4,7 @@
 // outlives it. fb_client_api must be bound.
 #pragma once
 
+#include "firebird/fb_client_api.h"
 #include "firebird/server_user.h"
 #include "support/my_array.h"
 
@@ -12,8 +13,9 @@
 // the reply; the caller owns it. Returns 1 when the query succeeded and its
 // reply was read whole (empty users: no such user), 0 on any failure, a
 // reply that cannot be read whole included (users empty).
-// Firebird errors are shown (fb_report_status) only when report is non-zero;
-// nothing else is shown here besides the array layer's out-of-memory boxes.
+// Firebird errors are shown (fb_report_status) only when report is
+// fb_errors_shown; nothing else is shown here besides the array layer's
+// out-of-memory boxes.
 int fb_find_users(MyArray& users, int report);
 
 // Creates `user` with the build's ADMINISTRATOR password (add-user action;

@@ -42,15 +42,15 @@ void collect_lines(MyArray& text, const IscStatus* status)
 
 // The exception rule: the message starts after the "exception " line and the
 // line after it (the exception's name), and ends before the first "At trigger"
-// or "At procedure" line. Fills `message` and returns 1 when the rule applies.
-int exception_message(const wchar_t* text, MyArray& message)
+// or "At procedure" line. Fills `message` and returns true when the rule applies.
+bool exception_message(const wchar_t* text, MyArray& message)
 {
     const wchar_t* found = wcsstr(text, L"exception ");
     if (!found)
-        return 0;
+        return false;
     const wchar_t* line_end = wcschr(found, L'\n');
     if (!line_end)
-        return 0;
+        return false;
     const wchar_t* start = line_end + 1;
     if (const wchar_t* next = wcschr(start, L'\n'))
         start = next + 1;
@@ -62,14 +62,14 @@ int exception_message(const wchar_t* text, MyArray& message)
             length = size_t(at - start - 1);
     }
     if (!my_malloc(message, uint32_t(length) + 1, sizeof(wchar_t)))
-        return 0;
+        return false;
     wmemcpy(message.as<wchar_t>(), start, length);
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int fb_status_has_error(const IscStatus* status)
+bool fb_status_has_error(const IscStatus* status)
 {
     return status[0] == 1 && status[1] > 0;
 }

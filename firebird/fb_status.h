@@ -3,8 +3,8 @@
 
 #include "firebird/fb_client_api.h"
 
-// 1 when the vector holds an error: word 0 is 1 and word 1 is above 0.
-int fb_status_has_error(const IscStatus* status);
+// Whether the vector holds an error: word 0 is 1 and word 1 is above 0.
+bool fb_status_has_error(const IscStatus* status);
 
 // Returns 1 at once when status holds no error (the library is not asked for
 // any text). Otherwise collects the error's lines through fb_interpret

@@ -1,6 +1,6 @@
 // The byte layouts sent to the service manager, built from ANSI texts. Each
-// builder returns 1 when everything fit, else 0; a buffer that did not fit
-// must not be sent.
+// builder returns whether everything fit; a buffer that did not fit must
+// not be sent.
 #pragma once
 
 #include "firebird/service_buffer.h"
@@ -14,14 +14,14 @@ struct ServiceLogin {
 
 // Version 2, then the user name (28) and the password (29), one-byte lengths.
 template <size_t Capacity>
-int build_login(ServiceLogin<Capacity>& login, const char* host, const char* user, const char* password);
+bool build_login(ServiceLogin<Capacity>& login, const char* host, const char* user, const char* password);
 
 // Display-user action (7) for one user name (7), two-byte length.
-int build_display_user_request(ServiceBuffer<1024>& request, const char* user_name);
+bool build_display_user_request(ServiceBuffer<1024>& request, const char* user_name);
 
 // Add-user action (4) and the items 7 user name, 8 password, 10 first name,
 // 11 middle name ("<a>;<b>", or empty when both parts are; formatted into 100
 // bytes), 12 last name -- each present, with a two-byte length.
-int build_add_user_request(ServiceBuffer<256>& request, const char* user_name, const char* password,
-                           const char* first_name, const char* middle_name_a, const char* middle_name_b,
-                           const char* last_name);
+bool build_add_user_request(ServiceBuffer<256>& request, const char* user_name, const char* password,
+                            const char* first_name, const char* middle_name_a, const char* middle_name_b,
+                            const char* last_name);

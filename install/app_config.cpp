@@ -5,10 +5,10 @@
 #include <iterator>
 #include <utility>
 
-#include "install/program_directory.h"
 #include "payload/catalogue.h"
 #include "payload/output_file.h"
 #include "support/my_array.h"
+#include "support/path_buffer.h"
 #include "support/path_exists.h"
 #include "support/scoped.h"
 #include "support/text.h"
@@ -30,17 +30,17 @@ void put_text(AppConfigRecord& record, size_t offset, const char* text)
     std::memcpy(record.bytes + offset, text, std::strlen(text) + 1);
 }
 
-// Joins the ANSI forms of a prefix and an optional directory; an empty
-// result means the prefix could not be converted (both texts stay empty).
-// A text the code page cannot carry exactly names its own fault.
-AppConfigFault connection_texts(const wchar_t* prefix, AppConfigFault prefix_inexact, const wchar_t* directory,
-                                AppConfigFault directory_inexact, AppConfigRecord& record)
+// Joins the ANSI forms of a prefix and an optional directory; a prefix
+// that gives no ANSI text leaves both texts empty. A text the code page
+// cannot carry exactly names its own field.
+AppConfigFit connection_texts(const wchar_t* prefix, AppConfigFit prefix_inexact, const wchar_t* directory,
+                              AppConfigFit directory_inexact, AppConfigRecord& record)
 {
     MyArray prefix_ansi, directory_ansi;
-    int exact = 1;
+    bool exact = true;
     const char* server = to_ansi(prefix_ansi, prefix, &exact);
     if (!server)
-        return APP_CONFIG_FITS;
+        return AppConfigFit::not_converted;
     if (!exact)
         return prefix_inexact;
     const char* path = to_ansi(directory_ansi, directory, &exact);
@@ -49,12 +49,12 @@ AppConfigFault connection_texts(const wchar_t* prefix, AppConfigFault prefix_ine
     const size_t server_length = std::strlen(server);
     const size_t path_length = path ? std::strlen(path) : 0;
     if (server_length >= server_prefix_capacity || server_length + path_length >= database_path_capacity)
-        return APP_CONFIG_TOO_LONG;
+        return AppConfigFit::too_long;
     put_text(record, server_prefix_offset, server);
     put_text(record, database_path_offset, server);
     if (path)
         std::memcpy(record.bytes + database_path_offset + server_length, path, path_length + 1);
-    return APP_CONFIG_FITS;
+    return AppConfigFit::fits;
 }
 
 // The length of the zero-ended text at `offset` within `capacity` bytes, or
@@ -66,16 +66,16 @@ int text_length(const AppConfigRecord& record, size_t offset, size_t capacity)
 }
 
 // The ANSI bytes [from, from + length) of the record as wide text into `out`.
-int wide_text(const AppConfigRecord& record, size_t from, int length, wchar_t* out, size_t capacity)
+bool wide_text(const AppConfigRecord& record, size_t from, int length, wchar_t* out, size_t capacity)
 {
     char ansi[database_path_capacity] = {};
     std::memcpy(ansi, record.bytes + from, size_t(length));
     MyArray wide;
     const wchar_t* text = to_wide(wide, ansi);
     if (!text || std::wcslen(text) >= capacity)
-        return 0;
+        return false;
     std::wcscpy(out, text);
-    return 1;
+    return true;
 }
 
 // Reads the velkaris.cfg at `path` whole; false when it is missing,
@@ -121,14 +121,14 @@ bool written_by_an_installer(const wchar_t* path)
 // an older copy. An old file as an installer wrote it has nothing to keep
 // (a run ended after writing it, or updates the application never saw,
 // pointed at any server, on any screen): the older copy, with whatever
-// settings it keeps, stays. 0 when there is an old file to keep and no copy
-// of it could be made: it is then not replaced either.
-int keep_previous_settings(const wchar_t* directory, const wchar_t* path)
+// settings it keeps, stays. False when there is an old file to keep and no
+// copy of it could be made: it is then not replaced either.
+bool keep_previous_settings(const wchar_t* directory, const wchar_t* path)
 {
     if (!path_exists(path) || written_by_an_installer(path))
-        return 1;
-    wchar_t backup[derived_path_capacity];
-    return program_path(backup, directory, app_config_backup_file) && copy_to_file(path, backup, Flush::before_move);
+        return true;
+    Path backup;
+    return backup.join(directory, app_config_backup_file) && copy_to_file(path, backup.c_str(), Flush::before_move);
 }
 
 } // namespace
@@ -153,59 +153,59 @@ void app_config_defaults(AppConfigRecord& record)
     put_short(record, large_screen_offset, -1);
 }
 
-int build_app_config(AppConfigRecord& record, const InstallContext& run, const wchar_t* server_name,
-                     const wchar_t* server_directory, AppConfigFault* fault)
+bool build_app_config(AppConfigRecord& record, const InstallContext& run, const wchar_t* server_name,
+                      const wchar_t* server_directory, AppConfigFit* fit)
 {
     app_config_defaults(record);
     if (run.large_screen)
         put_short(record, large_screen_offset, 1);
 
-    AppConfigFault found = APP_CONFIG_FITS;
+    AppConfigFit found = AppConfigFit::fits;
     if (run.kind == INSTALL_SERVER)
-        found = connection_texts(L"localhost:", APP_CONFIG_FITS, run.directory, APP_CONFIG_PROGRAM_DIR_INEXACT,
+        found = connection_texts(L"localhost:", AppConfigFit::fits, run.directory, AppConfigFit::program_dir_inexact,
                                  record);
     else if (run.kind == INSTALL_CLIENT)
-        found = connection_texts(server_name, APP_CONFIG_SERVER_NAME_INEXACT, server_directory,
-                                 APP_CONFIG_SERVER_DIR_INEXACT, record);
-    if (fault)
-        *fault = found;
-    if (found == APP_CONFIG_FITS)
-        return 1;
+        found = connection_texts(server_name, AppConfigFit::server_name_inexact, server_directory,
+                                 AppConfigFit::server_dir_inexact, record);
+    if (fit)
+        *fit = found;
+    if (found == AppConfigFit::fits || found == AppConfigFit::not_converted)
+        return true;
     std::memset(record.bytes, 0, sizeof record.bytes);
-    return 0;
+    return false;
 }
 
-int read_app_config_connection(const wchar_t* path, AppConfigConnection& connection)
+bool read_app_config_connection(const wchar_t* path, AppConfigConnection& connection)
 {
     AppConfigRecord record;
     if (!read_record(path, record))
-        return 0;
+        return false;
     const int prefix = text_length(record, server_prefix_offset, server_prefix_capacity);
     const int path_length = text_length(record, database_path_offset, database_path_capacity);
     if (prefix <= 0 || record.bytes[server_prefix_offset + size_t(prefix) - 1] != ':' || path_length <= prefix ||
         std::memcmp(record.bytes + server_prefix_offset, record.bytes + database_path_offset, size_t(prefix)) != 0)
-        return 0;
+        return false;
     return wide_text(record, server_prefix_offset, prefix, connection.server_prefix,
                      std::size(connection.server_prefix)) &&
            wide_text(record, database_path_offset + size_t(prefix), path_length - prefix,
                      connection.server_directory, std::size(connection.server_directory));
 }
 
-int write_app_config(const InstallContext& run, const wchar_t* server_name, const wchar_t* server_directory)
+bool write_app_config(const InstallContext& run, const wchar_t* server_name, const wchar_t* server_directory)
 {
     if (run.kind != INSTALL_SERVER && run.kind != INSTALL_CLIENT)
-        return 1;
+        return true;
     AppConfigRecord record;
     if (!build_app_config(record, run, server_name, server_directory))
-        return 0;
-    wchar_t path[derived_path_capacity];
-    if (!program_path(path, run.directory, app_config_file) || !keep_previous_settings(run.directory, path))
-        return 0;
+        return false;
+    Path path;
+    if (!path.join(run.directory, app_config_file) || !keep_previous_settings(run.directory, path.c_str()))
+        return false;
     MyArray bytes;
     bytes.element_size = sizeof record;
     my_append(bytes, &record, 1);
     // Both settings files reach the disk before their moves: an update
     // writes velkaris.cfg again, but copies it over the backup first, so a
     // copy a power cut had emptied would take the user's settings with it.
-    return write_array_to_file(bytes, path, Flush::before_move);
+    return write_array_to_file(bytes, path.c_str(), Flush::before_move);
 }

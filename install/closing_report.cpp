@@ -8,7 +8,7 @@ void report_outcome(const FlowDialog& dialog, const LinkResults& links, const Fi
 {
     constexpr const wchar_t* note =
         L"\n\nUWAGA:\nDeinstalacji aplikacji dokonuje się tym samym programem co instalacji.";
-    wchar_t failures[file_list_capacity + 64];
+    wchar_t failures[file_list_text_capacity];
     describe_files(unwritten, L"Nie można zapisać plików:", failures);
     if (!failures[0] && !links.desktop && !links.group)
         return;

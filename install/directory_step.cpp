@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "install/flow_dialog.h"
+#include "install/program_directory.h"
 #include "install/shortcuts.h"
 #include "support/application_mutex.h"
 #include "support/format.h"
@@ -22,7 +23,7 @@ bool directory_ready(const FlowDialog& dialog, const wchar_t* directory)
     }
     if (!existing && !CreateDirectoryW(directory, nullptr)) {
         wait.restore();
-        wchar_t text[700];
+        wchar_t text[directory_message_capacity];
         format_text(text, L"Nie można utworzyć katalogu: %ls ...", directory);
         dialog.warn(text);
         return false;

@@ -17,7 +17,7 @@ void note_file(FileList& files, const wchar_t* name)
         ++files.listed;
 }
 
-void describe_files(const FileList& files, const wchar_t* heading, wchar_t (&text)[file_list_capacity + 64])
+void describe_files(const FileList& files, const wchar_t* heading, wchar_t (&text)[file_list_text_capacity])
 {
     text[0] = 0;
     if (files.count == 0)

@@ -39,7 +39,7 @@ InstanceValue read_instance_in(REGSAM view, wchar_t (&directory)[registry_direct
 // The first of the instance's files at these places that exists, into
 // `path`; false when none does.
 template <size_t N>
-bool first_present(const wchar_t* instance, const wchar_t* const (&relative)[N], wchar_t (&path)[instance_dir_capacity + 64])
+bool first_present(const wchar_t* instance, const wchar_t* const (&relative)[N], wchar_t (&path)[instance_path_capacity])
 {
     for (const wchar_t* name : relative)
         if (join_path(path, instance, name) && path_exists(path))
@@ -92,7 +92,7 @@ int start_firebird_guard(const wchar_t* instance)
 {
     // As for the client library: a relative instance would start whatever
     // program stands under that name below the current directory.
-    wchar_t path[instance_dir_capacity + 64];
+    wchar_t path[instance_path_capacity];
     if (!is_full_path(instance) || !first_present(instance, guard_programs, path))
         return 0;
     return start_program(path) ? 1 : 0;

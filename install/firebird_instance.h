@@ -10,6 +10,8 @@
 #include "support/path_join.h"
 
 constexpr size_t instance_dir_capacity = path_capacity;
+// A server program's path below its directory.
+constexpr size_t instance_path_capacity = instance_dir_capacity + name_capacity;
 
 // The registry view read first: a server's setup records its
 // "DefaultInstance" in the view of its own bitness, so after a setup just
@@ -21,12 +23,14 @@ enum class InstanceView { thirty_two_bit_first, sixty_four_bit_first };
 // trailing separator, into `instance_dir`. 1 on success; 0 otherwise (a
 // value of another type counts as unreadable), after an unowned warning
 // when `show_messages` is set.
+constexpr int instance_messages_hidden = 0;
+constexpr int instance_messages_shown = 1;
 int read_firebird_instance(int show_messages, InstanceView first, wchar_t* instance_dir);
 
 // A server found installed: its directory and its server program.
 struct InstalledServer {
     wchar_t instance[instance_dir_capacity];
-    wchar_t program[instance_dir_capacity + 64];
+    wchar_t program[instance_path_capacity];
 };
 
 // Looks for an installed server in both registry views, this program's own

@@ -39,54 +39,54 @@ constexpr int setup_release_retries = 20;
 // A guard just started needs this long before its server answers.
 constexpr DWORD server_start_wait_ms = 5000;
 
-// 0 when the library was due and could not be written; an instance given
+// False when the library was due and could not be written; an instance given
 // as a relative path is not written at all, as it would land wherever the
 // installer happens to stand.
-int write_function_library(const wchar_t* instance, const PayloadItem& row, MyArray& library)
+bool write_function_library(const wchar_t* instance, const PayloadItem& row, MyArray& library)
 {
     if (!instance[0])
-        return 1;
+        return true;
     WaitCursor wait;
-    wchar_t path[instance_dir_capacity + 64];
+    wchar_t path[instance_path_capacity];
     return is_full_path(instance) && format_text(path, L"%ls\\udf\\%ls", instance, row.file_name_w) &&
            write_array_to_file(library, path);
 }
 
-// Creates ADMINISTRATOR, found missing; 0 after the step's message.
-int add_administrator(const FlowDialog& dialog)
+// Creates ADMINISTRATOR, found missing; false after the step's message.
+bool add_administrator(const FlowDialog& dialog)
 {
     ServerUser administrator{};
     wcscpy(administrator.user_name, L"ADMINISTRATOR");
     if (!fb_add_user(administrator)) {
         dialog.warn(L"Nie można dodać użytkownika serwera: ADMINISTRATOR ...");
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-// Makes sure that ADMINISTRATOR exists on the server at `instance`; 0 after
-// the step's message.
-int ensure_administrator(FlowDialog& dialog, WaitNotice& notice, const wchar_t* instance)
+// Makes sure that ADMINISTRATOR exists on the server at `instance`; false
+// after the step's message.
+bool ensure_administrator(FlowDialog& dialog, WaitNotice& notice, const wchar_t* instance)
 {
     HWND owner = dialog.owner();
     notice.show(owner, L"Próba połączenia z serwerem Firebird ...");
 
     MyArray users;
-    int found = fb_find_users(users, 0);
+    bool found = fb_find_users(users, fb_errors_hidden);
     if (!found) {
         if (!start_firebird_guard(instance)) {
             notice.close();
             dialog.warn(L"Nie można uruchomić serwera Firebird ...");
-            return 0;
+            return false;
         }
         notice.show(owner, L"Uruchamianie serwera Firebird ...");
         dialog.wait(nullptr, server_start_wait_ms);
-        found = fb_find_users(users, 1);
+        found = fb_find_users(users, fb_errors_shown);
     }
     notice.close();
     if (!found) {
         dialog.warn(L"Nie można odczytać użytkownika serwera: ADMINISTRATOR ...");
-        return 0;
+        return false;
     }
     return my_count(users) != 0 || add_administrator(dialog);
 }
@@ -135,13 +135,13 @@ ExistingAdministrator settle_existing_administrator(const FlowDialog& dialog, Wa
         L"UWAGA:\n\nNie można sprawdzić ani utworzyć użytkownika serwera: ADMINISTRATOR na istniejącym serwerze "
         L"Firebird ...\n\nUżytkownika ADMINISTRATOR należy utworzyć samodzielnie na tym serwerze,\nz hasłem "
         L"podanym w uwadze okna instalatora (Domyślne hasło dla ADMINISTRATOR).";
-    if (!client.load(instance, 0)) {
+    if (!client.load(instance, fb_errors_hidden)) {
         dialog.warn(not_made_sure);
         return ExistingAdministrator::not_made_sure;
     }
     notice.show(dialog.owner(), L"Próba połączenia z serwerem Firebird ...");
     MyArray users;
-    const int found = fb_find_users(users, 0);
+    const bool found = fb_find_users(users, fb_errors_hidden);
     notice.close();
     if (!found) {
         dialog.warn(not_made_sure);
@@ -165,8 +165,8 @@ void finish_installed_server(const FlowDialog& dialog, WaitNotice& notice, FbCli
     int use_64bit = 0;
     const bool known = server_bitness(server, use_64bit);
     const PayloadItem& row = server_setup_row(use_64bit, PAYLOAD_SERVER_LIBRARY);
-    wchar_t udf[instance_dir_capacity + 8];
-    int library_written = 1;
+    wchar_t udf[instance_path_capacity];
+    bool library_written = true;
     if (join_path(udf, server.instance, L"udf") && path_exists(udf)) {
         MyArray library;
         if (known && !load_payload(dialog, row.resource_w, library))
@@ -247,14 +247,14 @@ void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& n
         return;
     wchar_t instance[instance_dir_capacity];
     const InstanceView view = use_64bit ? InstanceView::sixty_four_bit_first : InstanceView::thirty_two_bit_first;
-    if (!read_firebird_instance(1, view, instance)) {
+    if (!read_firebird_instance(instance_messages_shown, view, instance)) {
         dialog.warn(L"Nie można odczytać nazwy katalogu serwera z rejestru ...");
         return;
     }
-    const int library_written = write_function_library(instance, library_row, library);
+    const bool library_written = write_function_library(instance, library_row, library);
     my_free(library);
 
-    if (!client.load(instance, 1)) {
+    if (!client.load(instance, fb_errors_shown)) {
         dialog.warn(L"Nie można uruchomić klienta serwera Firebird ...");
         return;
     }

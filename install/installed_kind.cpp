@@ -5,9 +5,10 @@
 #include <cwchar>
 #include <iterator>
 
-#include "install/program_directory.h"
+#include "payload/row_path.h"
 #include "payload/catalogue.h"
 #include "support/full_path.h"
+#include "support/path_buffer.h"
 #include "support/path_exists.h"
 
 namespace {
@@ -41,9 +42,8 @@ TestFiles count_test_files(const wchar_t* directory)
         if (!test_kind_only(item))
             continue;
         ++files.due;
-        wchar_t relative[64], path[derived_path_capacity];
-        payload_relative_path(item, relative);
-        if (program_path(path, directory, relative) && path_exists(path))
+        const RowPath file(directory, item);
+        if (file.fits() && path_exists(file.path()))
             ++files.present;
     }
     return files;
@@ -88,16 +88,16 @@ InstalledKind read_installed_kind(const wchar_t* directory)
 {
     InstalledKind kind;
     const TestFiles test_files = count_test_files(directory);
-    wchar_t config_path[derived_path_capacity];
-    if (!program_path(config_path, directory, app_config_file))
+    Path config_path;
+    if (!config_path.join(directory, app_config_file))
         return kind;
-    if (!path_exists(config_path)) {
+    if (!path_exists(config_path.c_str())) {
         if (test_files.due != 0 && test_files.present == test_files.due)
             kind.type = INSTALL_TEST;
         return kind;
     }
     AppConfigConnection connection;
-    if (test_files.present || !read_app_config_connection(config_path, connection))
+    if (test_files.present || !read_app_config_connection(config_path.c_str(), connection))
         return kind;
     // The server kind's own program directory on this computer, as it writes
     // it or as an administrator names this computer in it. A directory that

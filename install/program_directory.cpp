@@ -4,30 +4,14 @@
 #include <cwchar>
 
 #include "install/removal_list.h"
-#include "payload/catalogue.h"
 #include "support/format.h"
 #include "support/path_join.h"
-
-int program_path(wchar_t* path, const wchar_t* directory, const wchar_t* relative)
-{
-    return join_path(path, derived_path_capacity, directory, relative);
-}
-
-static_assert(longest_installed_path() < 64);
-
-void payload_relative_path(const PayloadItem& item, wchar_t (&name)[64])
-{
-    if (item.subdirectory_w[0])
-        join_path(name, item.subdirectory_w, item.file_name_w);
-    else
-        format_text(name, L"%ls", item.file_name_w);
-}
 
 bool program_paths_fit(const wchar_t* directory)
 {
     constexpr size_t longest = std::max(longest_installed_path(), longest_removed_path());
     // The directory, a backslash, the name and the terminating zero.
-    return wcslen(directory) + 1 + longest + 1 <= derived_path_capacity;
+    return wcslen(directory) + 1 + longest + 1 <= path_capacity;
 }
 
 bool has_trimmed_name(const wchar_t* directory)
@@ -57,7 +41,7 @@ bool has_dot_name(const wchar_t* directory)
     }
 }
 
-void describe_not_full_path(wchar_t (&text)[700], const wchar_t* directory, const wchar_t* more)
+void describe_not_full_path(wchar_t (&text)[directory_message_capacity], const wchar_t* directory, const wchar_t* more)
 {
     if (!format_text(text, L"Katalog programu \"%ls\" nie jest pełną ścieżką ...%ls", directory, more))
         format_text(text, L"Katalog programu nie jest pełną ścieżką ...%ls", more);

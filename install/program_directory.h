@@ -1,27 +1,13 @@
-// Paths inside the program directory, formatted the one way every procedure
-// needs them.
+// What a program directory must be for the paths every procedure forms in
+// it.
 #pragma once
 
 #include <cstddef>
 
 #include "support/path_join.h"
 
-// Paths derived from the program directory are held in this many wide
-// characters.
-constexpr size_t derived_path_capacity = path_capacity;
-
-// `directory` joined with `relative` by "\" into `path`
-// (derived_path_capacity characters). 0, with `path` empty, when the result
-// would not fit.
-int program_path(wchar_t* path, const wchar_t* directory, const wchar_t* relative);
-
-struct PayloadItem;
-
-// The row's file as inside the program directory: "intl\\fbintl.dll".
-void payload_relative_path(const PayloadItem& item, wchar_t (&name)[64]);
-
 // Whether every file the installer places in or removes from `directory`
-// has a path that fits derived_path_capacity.
+// has a path that fits path_capacity.
 bool program_paths_fit(const wchar_t* directory);
 
 // Whether a name in `directory` ends in a space or a dot: Windows drops
@@ -33,6 +19,10 @@ bool has_trimmed_name(const wchar_t* directory);
 // another one than the typed path reads.
 bool has_dot_name(const wchar_t* directory);
 
+// A message that names the program directory: the longest directory and
+// the longest sentence around it.
+constexpr size_t directory_message_capacity = 700;
+
 // "Katalog programu "<directory>" nie jest pełną ścieżką ..." followed by
 // `more`, or without the directory when it would not fit.
-void describe_not_full_path(wchar_t (&text)[700], const wchar_t* directory, const wchar_t* more);
+void describe_not_full_path(wchar_t (&text)[directory_message_capacity], const wchar_t* directory, const wchar_t* more);

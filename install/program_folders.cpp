@@ -9,6 +9,7 @@
 #include "support/format.h"
 #include "support/full_path.h"
 #include "support/held_entry.h"
+#include "support/path_buffer.h"
 #include "install/flow_dialog.h"
 
 namespace {
@@ -50,7 +51,7 @@ Held open_folder(const wchar_t* path, ScopedFile& handle)
 // volume, and is not compared.
 bool held_where_named(HANDLE folder, const wchar_t* path)
 {
-    wchar_t final_path[2 * path_capacity];
+    wchar_t final_path[long_path_capacity];
     const DWORD length = GetFinalPathNameByHandleW(folder, final_path, DWORD(std::size(final_path)),
                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0 || length >= std::size(final_path))
@@ -58,7 +59,7 @@ bool held_where_named(HANDLE folder, const wchar_t* path)
     const wchar_t* named = wcsncmp(final_path, L"\\\\?\\", 4) == 0 ? final_path + 4 : final_path;
     if (named[1] != L':' || path[1] != L':' || towupper(named[0]) != towupper(path[0]))
         return true;
-    wchar_t long_form[2 * path_capacity];
+    wchar_t long_form[long_path_capacity];
     const DWORD long_length = GetLongPathNameW(path, long_form, DWORD(std::size(long_form)));
     if (long_length == 0 || long_length >= std::size(long_form))
         return true;
@@ -67,11 +68,9 @@ bool held_where_named(HANDLE folder, const wchar_t* path)
 
 bool separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-int folder_path(wchar_t (&path)[MAX_PATH * 2], const wchar_t* directory, size_t index)
+bool folder_path(LongPath& path, const wchar_t* directory, size_t index)
 {
-    if (index == 0)
-        return format_text(path, L"%ls", directory);
-    return join_path(path, directory, folder_names[index]);
+    return index == 0 ? path.assign(directory) : path.join(directory, folder_names[index]);
 }
 
 // Whether the kind writes a file into the folder.
@@ -104,7 +103,7 @@ bool ProgramFolders::hold_parents(const wchar_t* directory, Need need)
     if (parents_complete_)
         return true;
     const size_t root = root_length(directory);
-    wchar_t parent[2 * path_capacity];
+    wchar_t parent[long_path_capacity];
     size_t index = 0;
     for (size_t i = root; directory[i]; ++i) {
         // A separator followed by a name ends a folder above the directory;
@@ -143,36 +142,36 @@ bool ProgramFolders::hold_chain(const wchar_t* directory, InstallType kind, Need
         return false;
     }
     for (size_t index = 1; index < folder_count; ++index) {
-        wchar_t path[MAX_PATH * 2];
+        LongPath path;
         if (!used_by(kind, index) || !folder_path(path, directory, index))
             continue; // a path this long was refused before; nothing is written under it
-        if (!hold_at(path, handles_[index], Need::present_ones))
+        if (!hold_at(path.c_str(), handles_[index], Need::present_ones))
             return false;
     }
     return true;
 }
 
-int ProgramFolders::refuse(WaitCursor* cursor) const
+bool ProgramFolders::refuse(WaitCursor* cursor) const
 {
     if (cursor)
         cursor->restore();
-    wchar_t text[2 * path_capacity + 128];
+    wchar_t text[long_path_capacity + 128]; // the folder and the sentence around it
     if (format_text(text,
                     refused_link_ ? L"Katalog \"%ls\" jest łączem do innego miejsca na dysku ..."
                                   : L"Nie można otworzyć katalogu: %ls ...",
                     refused_))
         dialog_.warn(text);
-    return 0;
+    return false;
 }
 
-int ProgramFolders::hold_for_install(const wchar_t* directory, InstallType kind)
+bool ProgramFolders::hold_for_install(const wchar_t* directory, InstallType kind)
 {
-    return hold_chain(directory, kind, Need::present_ones) ? 1 : refuse(nullptr);
+    return hold_chain(directory, kind, Need::present_ones) || refuse(nullptr);
 }
 
-int ProgramFolders::hold_made_directory(const wchar_t* directory, InstallType kind)
+bool ProgramFolders::hold_made_directory(const wchar_t* directory, InstallType kind)
 {
-    return hold_chain(directory, kind, Need::every_one) ? 1 : refuse(nullptr);
+    return hold_chain(directory, kind, Need::every_one) || refuse(nullptr);
 }
 
 bool ProgramFolders::admit(const wchar_t* subdirectory, const wchar_t* path, WaitCursor& cursor)
@@ -193,11 +192,11 @@ void ProgramFolders::hold_for_removal(const wchar_t* directory)
     if (!hold_parents(directory, Need::every_one))
         return; // nothing below a folder that is not held is touched
     for (size_t index = 0; index < folder_count; ++index) {
-        wchar_t path[MAX_PATH * 2];
+        LongPath path;
         if (index > 0 && !handles_[0])
             return;
         if (folder_path(path, directory, index))
-            open_folder(path, handles_[index]);
+            open_folder(path.c_str(), handles_[index]);
     }
 }
 

@@ -35,14 +35,14 @@ public:
     // `directory` and the subfolders that the kind's files go to, as far as
     // they are there; a missing one is left to be made. Where Windows names
     // what a handle holds, the directory held must be the one the path
-    // names. 0 after a warning that names the first that is a link, a file
-    // or cannot be opened.
-    int hold_for_install(const wchar_t* directory, InstallType kind);
+    // names. False after a warning that names the first that is a link, a
+    // file or cannot be opened.
+    bool hold_for_install(const wchar_t* directory, InstallType kind);
 
     // Once the program directory is made or accepted: the same, and now
     // every folder above it and the directory itself must be held (one that
     // has vanished is refused too).
-    int hold_made_directory(const wchar_t* directory, InstallType kind);
+    bool hold_made_directory(const wchar_t* directory, InstallType kind);
 
     // The extraction's gate: holds the subfolder at `path` before the first
     // file goes into it. A link, a file or a folder that is gone again is
@@ -71,7 +71,8 @@ private:
     bool hold_chain(const wchar_t* directory, InstallType kind, Need need);
     bool hold_parents(const wchar_t* directory, Need need);
     bool hold_at(const wchar_t* path, ScopedFile& handle, Need need);
-    int refuse(WaitCursor* cursor) const;
+    // Warns of the folder in refused_; false, for the caller to return.
+    bool refuse(WaitCursor* cursor) const;
 
     // A path's folders above it: one per separator past the root at most.
     static constexpr size_t max_parents = path_capacity / 2;
@@ -80,5 +81,5 @@ private:
     bool parents_complete_ = false; // every folder above the directory is held
     ScopedFile handles_[3];         // the program directory, "intl", "udf"
     bool refused_link_ = false;     // the folder in refused_ is a link
-    wchar_t refused_[2 * path_capacity] = {};
+    wchar_t refused_[long_path_capacity] = {};
 };

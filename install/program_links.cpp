@@ -6,32 +6,31 @@
 #include <initializer_list>
 
 #include "install/flow_dialog.h"
-#include "install/program_directory.h"
 #include "install/shortcuts.h"
 #include "payload/catalogue.h"
+#include "payload/row_path.h"
 #include "product.h"
 #include "support/format.h"
 
 LinkResults create_program_links(const FlowDialog& dialog, const wchar_t* directory)
 {
     LinkResults results;
-    wchar_t application[derived_path_capacity], help[derived_path_capacity];
-    program_path(application, directory, payload_row("EXE_VELK").file_name_w);
-    program_path(help, directory, payload_row("HELP").file_name_w);
+    const RowPath application(directory, payload_row("EXE_VELK"));
+    const RowPath help(directory, payload_row("HELP"));
 
-    results.desktop = create_shortcut(application, L"", product_name, CSIDL_COMMON_DESKTOPDIRECTORY);
+    results.desktop = create_shortcut(application.path(), L"", product_name, CSIDL_COMMON_DESKTOPDIRECTORY);
     if (!results.desktop)
         dialog.warn(L"Nie można utworzyć skrótu na Pulpicie ...");
 
     if (!shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L""))
         return results;
-    results.group = create_shortcut(application, program_group_name, application_link_name, CSIDL_COMMON_PROGRAMS);
+    results.group = create_shortcut(application.path(), program_group_name, application_link_name, CSIDL_COMMON_PROGRAMS);
     if (!results.group) {
         wchar_t text[200];
         format_text(text, L"Nie można utworzyć skrótu w grupie \"Start\\Programy\\%ls\" ...", product_name);
         dialog.warn(text);
     }
-    create_shortcut(help, program_group_name, help_link_name, CSIDL_COMMON_PROGRAMS);
+    create_shortcut(help.path(), program_group_name, help_link_name, CSIDL_COMMON_PROGRAMS);
     return results;
 }
 

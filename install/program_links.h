@@ -6,8 +6,8 @@ class FlowDialog;
 
 // Which of the application's two links an installation made.
 struct LinkResults {
-    int desktop = 0;
-    int group = 0;
+    bool desktop = false;
+    bool group = false;
 };
 
 // Links the application in `directory` on the common desktop and, when the

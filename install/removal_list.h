@@ -63,20 +63,20 @@ constexpr size_t longest_removed_path()
     return longest;
 }
 
-// 1 when removal deletes the row's file.
-constexpr int removal_covers(const PayloadItem& item)
+// Whether removal deletes the row's file.
+constexpr bool removal_covers(const PayloadItem& item)
 {
     using namespace removal_detail;
     return same_file(item, company_database) || listed_in(item, files_before_database) ||
            listed_in(item, files_after_database);
 }
 
-constexpr int removal_covers_every_installed_file()
+constexpr bool removal_covers_every_installed_file()
 {
     for (const PayloadItem& item : payload_catalogue)
         if (payload_installed(item) && !removal_covers(item))
-            return 0;
-    return 1;
+            return false;
+    return true;
 }
 
 static_assert(removal_covers_every_installed_file(),

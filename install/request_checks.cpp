@@ -100,7 +100,7 @@ bool read_server_fields(FlowDialog& dialog, const InstallRequest& request, Check
 // installation.
 bool usable_program_directory(FlowDialog& dialog, const wchar_t* directory)
 {
-    wchar_t text[700];
+    wchar_t text[directory_message_capacity];
     switch (check_directory_name(directory)) {
     case DirectoryName::usable:
         return true;
@@ -144,21 +144,21 @@ bool everything_fits(FlowDialog& dialog, const CheckedInstall& checked)
         return false;
     }
     AppConfigRecord record;
-    AppConfigFault fault = APP_CONFIG_FITS;
-    if (build_app_config(record, run, checked.server_name.c_str(), checked.server_directory.c_str(), &fault))
+    AppConfigFit fit = AppConfigFit::fits;
+    if (build_app_config(record, run, checked.server_name.c_str(), checked.server_directory.c_str(), &fit))
         return true;
-    switch (fault) {
-    case APP_CONFIG_PROGRAM_DIR_INEXACT:
+    switch (fit) {
+    case AppConfigFit::program_dir_inexact:
         dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...");
         break;
-    case APP_CONFIG_SERVER_NAME_INEXACT:
+    case AppConfigFit::server_name_inexact:
         dialog.refuse(FlowField::server_name, L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...");
         break;
-    case APP_CONFIG_SERVER_DIR_INEXACT:
+    case AppConfigFit::server_dir_inexact:
         dialog.refuse(FlowField::server_directory,
                      L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...");
         break;
-    default:
+    default: // too long: the one refusal left
         if (run.kind == INSTALL_CLIENT)
             dialog.refuse(FlowField::server_directory, L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...");
         else
@@ -174,7 +174,7 @@ bool everything_fits(FlowDialog& dialog, const CheckedInstall& checked)
 // written.
 bool leaving_installation_accepted(const FlowDialog& dialog, const wchar_t* installed_directory)
 {
-    wchar_t question[path_capacity + 200];
+    wchar_t question[directory_message_capacity];
     format_text(question,
                 L"Aplikacja jest już zainstalowana w katalogu: %ls\nInstalacja w innym katalogu nie przeniesie "
                 L"danych firmy.\nKontynuować ?",
@@ -206,7 +206,7 @@ bool check_install_request(const InstallRequest& request, FlowDialog& dialog, Ch
 bool removal_directory_usable(const FlowDialog& dialog, const wchar_t* directory)
 {
     constexpr const wchar_t* not_done = L"\nDeinstalacja nie została wykonana.";
-    wchar_t text[700];
+    wchar_t text[directory_message_capacity];
     switch (check_directory_name(directory)) {
     case DirectoryName::empty:
         format_text(text, L"%ls%ls", directory_empty_text, not_done);

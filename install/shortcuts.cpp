@@ -15,11 +15,11 @@ namespace {
 bool given(const wchar_t* text) { return text && text[0]; }
 
 // The one path rule of every link operation.
-int link_path(int csidl, const wchar_t* group, const wchar_t* name, wchar_t (&path)[MAX_PATH])
+bool link_path(int csidl, const wchar_t* group, const wchar_t* name, wchar_t (&path)[MAX_PATH])
 {
     wchar_t folder[MAX_PATH];
     if (!special_folder_path(csidl, folder))
-        return 0;
+        return false;
     if (given(group) && given(name))
         return format_text(path, L"%ls\\%ls\\%ls.lnk", folder, group, name);
     if (given(group))
@@ -29,19 +29,19 @@ int link_path(int csidl, const wchar_t* group, const wchar_t* name, wchar_t (&pa
     return format_text(path, L"%ls", folder);
 }
 
-int program_group_path(wchar_t (&path)[MAX_PATH])
+bool program_group_path(wchar_t (&path)[MAX_PATH])
 {
     return link_path(CSIDL_COMMON_PROGRAMS, program_group_name, nullptr, path);
 }
 
-int path_found(const wchar_t* path)
+bool path_found(const wchar_t* path)
 {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(path, &found);
     if (search == INVALID_HANDLE_VALUE)
-        return 0;
+        return false;
     FindClose(search);
-    return 1;
+    return true;
 }
 
 } // namespace

@@ -14,10 +14,12 @@
 #include "install/program_links.h"
 #include "install/removal_list.h"
 #include "install/request_checks.h"
+#include "payload/row_path.h"
 #include "payload/temporary_name.h"
 #include "product.h"
 #include "support/application_mutex.h"
 #include "support/format.h"
+#include "support/path_buffer.h"
 #include "support/path_exists.h"
 #include "support/wait_cursor.h"
 
@@ -28,40 +30,38 @@ namespace {
 void delete_if_present(const wchar_t* directory, const ProgramFolders& folders, const PayloadItem& item,
                        FileList& remaining)
 {
-    wchar_t relative[64], path[derived_path_capacity];
-    payload_relative_path(item, relative);
-    if (!program_path(path, directory, relative) || !path_exists(path))
+    const RowPath file(directory, item);
+    if (!file.fits() || !path_exists(file.path()))
         return;
-    if (!folders.holds(relative) || !DeleteFileW(path))
-        note_file(remaining, relative);
+    if (!folders.holds(file.relative()) || !DeleteFileW(file.path()))
+        note_file(remaining, file.relative());
 }
 
 // Deletes the company database only after two Yes answers; a wanted deletion
-// that fails is noted. 0 when the program directory is to stay even if it
-// ends empty.
-int remove_company_database(const FlowDialog& dialog, const wchar_t* directory, const ProgramFolders& folders,
-                            FileList& remaining)
+// that fails is noted. False when the program directory is to stay even if
+// it ends empty.
+bool remove_company_database(const FlowDialog& dialog, const wchar_t* directory, const ProgramFolders& folders,
+                             FileList& remaining)
 {
-    wchar_t relative[64], path[derived_path_capacity];
-    payload_relative_path(company_database, relative);
-    if (!program_path(path, directory, relative) || !path_exists(path))
-        return 1;
-    if (!folders.holds(relative)) {
-        note_file(remaining, relative);
-        return 0;
+    const RowPath database(directory, company_database);
+    if (!database.fits() || !path_exists(database.path()))
+        return true;
+    if (!folders.holds(database.relative())) {
+        note_file(remaining, database.relative());
+        return false;
     }
     constexpr const wchar_t* caption = L"UWAGA !!!";
     if (!dialog.ask(L"Czy usunąć również plik bazy danych: 'FIRMA.FDB' ?\n\nMogą tu być ważne dane "
                     L"kadrowo-płacowe Twojej firmy.\nUsunąć ten plik ?",
                     caption))
-        return 1;
+        return true;
     if (!dialog.ask(L"Potwierdzasz żądanie usunięcia bazy danych Twojej Firmy ?", caption))
-        return 0;
-    if (!DeleteFileW(path)) {
-        note_file(remaining, relative);
-        return 0;
+        return false;
+    if (!DeleteFileW(database.path())) {
+        note_file(remaining, database.relative());
+        return false;
     }
-    return 1;
+    return true;
 }
 
 // Temporary files that a run ended part-way left: only beside what the
@@ -71,16 +71,13 @@ int remove_company_database(const FlowDialog& dialog, const wchar_t* directory, 
 void delete_leftovers(const wchar_t* directory, const ProgramFolders& folders)
 {
     auto delete_beside = [directory, &folders](const wchar_t* relative) {
-        wchar_t path[derived_path_capacity];
-        wchar_t temporary[derived_path_capacity];
-        if (folders.holds(relative) && program_path(path, directory, relative) &&
-            temporary_path_for(temporary, std::size(temporary), path))
-            DeleteFileW(temporary);
+        Path path, temporary;
+        if (folders.holds(relative) && path.join(directory, relative) &&
+            temporary_path_for(temporary.data(), temporary.capacity, path.c_str()))
+            DeleteFileW(temporary.c_str());
     };
-    auto delete_beside_row = [&delete_beside](const PayloadItem& item) {
-        wchar_t relative[64];
-        payload_relative_path(item, relative);
-        delete_beside(relative);
+    auto delete_beside_row = [directory, &delete_beside](const PayloadItem& item) {
+        delete_beside(RowPath(directory, item).relative());
     };
     delete_beside_row(company_database);
     for (const auto& list : {std::span<const PayloadItem* const>(files_before_database),
@@ -93,16 +90,16 @@ void delete_leftovers(const wchar_t* directory, const ProgramFolders& folders)
 
 void remove_directory(const wchar_t* directory, ProgramFolders& folders, const wchar_t* relative)
 {
-    wchar_t path[derived_path_capacity];
-    if (folders.release(relative) && program_path(path, directory, relative))
-        RemoveDirectoryW(path);
+    Path path;
+    if (folders.release(relative) && path.join(directory, relative))
+        RemoveDirectoryW(path.c_str());
 }
 
 // The closing warning of a removal that left something, which `details`
 // names.
 void report_left(const FlowDialog& dialog, const wchar_t* details)
 {
-    wchar_t text[2 * path_capacity];
+    wchar_t text[long_path_capacity]; // the sentence and what it names
     format_text(text, L"Nie udało się usunąć wszystkich plików programu ...\n\n%ls", details);
     dialog.warn(text);
 }
@@ -114,9 +111,8 @@ bool removable_files_present(const wchar_t* directory)
                              std::span<const PayloadItem* const>(&database, 1),
                              std::span<const PayloadItem* const>(files_after_database)})
         for (const PayloadItem* item : list) {
-            wchar_t relative[64], path[derived_path_capacity];
-            payload_relative_path(*item, relative);
-            if (program_path(path, directory, relative) && path_exists(path))
+            const RowPath file(directory, *item);
+            if (file.fits() && path_exists(file.path()))
                 return true;
         }
     return false;
@@ -148,7 +144,7 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
     // A folder that cannot be reached may still hold everything: the record
     // and the links stay for a removal once it can be reached again.
     if (path_unreachable(directory)) {
-        wchar_t folder[path_capacity + 64];
+        wchar_t folder[directory_message_capacity];
         format_text(folder, L"Nie można otworzyć katalogu: %ls ...", directory);
         report_left(dialog, folder);
         return;
@@ -160,13 +156,13 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
     FileList remaining;
     for (const PayloadItem* item : files_before_database)
         delete_if_present(directory, folders, *item, remaining);
-    const int remove_program_directory = remove_company_database(dialog, directory, folders, remaining);
+    const bool remove_program_directory = remove_company_database(dialog, directory, folders, remaining);
     for (const PayloadItem* item : files_after_database)
         delete_if_present(directory, folders, *item, remaining);
     for (const wchar_t* file : files_always_deleted) {
-        wchar_t path[derived_path_capacity];
-        if (folders.holds(file) && program_path(path, directory, file))
-            DeleteFileW(path);
+        Path path;
+        if (folders.holds(file) && path.join(directory, file))
+            DeleteFileW(path.c_str());
     }
     delete_leftovers(directory, folders);
     for (const wchar_t* subfolder : program_subfolders)
@@ -178,7 +174,7 @@ void run_uninstall(FlowDialog& dialog, bool installed, const wchar_t* directory)
     // still finds the installation and can remove it once they are free.
     if (remaining.count) {
         wait.restore();
-        wchar_t list[file_list_capacity + 64];
+        wchar_t list[file_list_text_capacity];
         describe_files(remaining, L"Nie można usunąć plików:", list);
         report_left(dialog, list);
         return;

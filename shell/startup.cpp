@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "install/install_record.h"
-#include "install/program_directory.h"
 #include "install/uninstall.h"
 #include "payload/catalogue.h"
+#include "payload/row_path.h"
 #include "product.h"
 #include "shell/installer_dialog.h"
 #include "shell/installer_state.h"
@@ -95,12 +95,11 @@ void detect_previous_installation()
     // Any other path names a folder relative to wherever the installer was
     // started, so its being gone, another file in it or a leftover link
     // tells nothing.
-    wchar_t application[derived_path_capacity];
-    installer_state.installed =
-        program_path(application, directory, payload_row("EXE_VELK").file_name_w) && path_exists(application) ? 1 : 0;
+    const RowPath application(directory, payload_row("EXE_VELK"));
+    installer_state.installed = application.fits() && path_exists(application.path()) ? 1 : 0;
 }
 
-int is_large_work_area(const RECT& area)
+bool is_large_work_area(const RECT& area)
 {
     return area.right - area.left >= 1200 && area.bottom - area.top >= 720;
 }
@@ -121,23 +120,23 @@ int load_dialog_template(HMODULE module, MyArray& array)
     return copy_resource(module, dialog_template_name, RT_DIALOG, array);
 }
 
-int patch_template_font(MyArray& template_copy)
+bool patch_template_font(MyArray& template_copy)
 {
     const uint32_t size = template_copy.byte_size;
     uint32_t offset = 22; // the title, after the single-word menu and class fields
     for (;;) {
         if (offset + 2 > size)
-            return 0;
+            return false;
         const uint16_t unit = read_word(template_copy, offset);
         offset += 2;
         if (unit == 0)
             break;
     }
     if (offset + 2 > size || read_word(template_copy, offset) != 8)
-        return 0;
+        return false;
     const uint16_t large = 10;
     std::memcpy(template_copy.as<char>() + offset, &large, sizeof large);
-    return 1;
+    return true;
 }
 
 INT_PTR run_installer_dialog(InstallerDialog* dialog)

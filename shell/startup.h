@@ -29,8 +29,8 @@ void detect_previous_installation();
 // work area cannot be had).
 void measure_work_area();
 
-// 1 when a work area is at least 1200 x 720 pixels.
-int is_large_work_area(const RECT& area);
+// Whether a work area is at least 1200 x 720 pixels.
+bool is_large_work_area(const RECT& area);
 
 // Runs INSTALL_DLG modally, on a large screen from a copy patched to 10
 // points. 2 without a dialog when `dialog` is null or the copy cannot be made.
@@ -43,6 +43,6 @@ int load_dialog_template(HMODULE module, MyArray& array);
 
 // Finds the point-size word of a classic DS_SETFONT template (title at byte
 // 22, after single-word menu and class fields) and turns an 8 into 10.
-// 0, with the copy unchanged, when the word lies outside the template, the
+// False, with the copy unchanged, when the word lies outside the template, the
 // title has no terminator inside it, or the size is not 8.
-int patch_template_font(MyArray& template_copy);
+bool patch_template_font(MyArray& template_copy);

@@ -6,28 +6,28 @@
 namespace {
 
 template <typename Char>
-int finish(Char* buffer, size_t capacity, int written)
+bool finish(Char* buffer, size_t capacity, int written)
 {
     // The runtime returns -1 on overflow and leaves an exact fit unterminated.
     if (written < 0 || size_t(written) >= capacity) {
         buffer[0] = 0;
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int format_text_v(wchar_t* buffer, size_t capacity, const wchar_t* format, va_list args)
+bool format_text_v(wchar_t* buffer, size_t capacity, const wchar_t* format, va_list args)
 {
     if (!buffer || capacity == 0)
-        return 0;
+        return false;
     return finish(buffer, capacity, _vsnwprintf(buffer, capacity, format, args));
 }
 
-int format_text_v(char* buffer, size_t capacity, const char* format, va_list args)
+bool format_text_v(char* buffer, size_t capacity, const char* format, va_list args)
 {
     if (!buffer || capacity == 0)
-        return 0;
+        return false;
     return finish(buffer, capacity, _vsnprintf(buffer, capacity, format, args));
 }

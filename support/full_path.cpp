@@ -22,7 +22,7 @@ int name_length(const wchar_t* text)
 
 // `path` as Windows resolves it, without a trailing separator unless it is
 // a drive's root.
-bool resolved(const wchar_t* path, wchar_t (&full)[2 * path_capacity])
+bool resolved(const wchar_t* path, wchar_t (&full)[long_path_capacity])
 {
     const DWORD length = GetFullPathNameW(path, DWORD(std::size(full)), full, nullptr);
     if (length == 0 || length >= std::size(full))
@@ -34,20 +34,20 @@ bool resolved(const wchar_t* path, wchar_t (&full)[2 * path_capacity])
 
 } // namespace
 
-int is_full_path(const wchar_t* path)
+bool is_full_path(const wchar_t* path)
 {
     if (!path)
-        return 0;
+        return false;
     if (letter(path[0]) && path[1] == L':' && separator(path[2]))
-        return 1;
+        return true;
     if (!separator(path[0]) || !separator(path[1]))
-        return 0;
+        return false;
     const wchar_t* server = path + 2;
     const int server_length = name_length(server);
     if (server_length == 0 || (server_length == 1 && (server[0] == L'.' || server[0] == L'?')))
-        return 0;
+        return false;
     const wchar_t* share = server + server_length;
-    return separator(share[0]) && name_length(share + 1) > 0 ? 1 : 0;
+    return separator(share[0]) && name_length(share + 1) > 0;
 }
 
 size_t root_length(const wchar_t* path)
@@ -61,19 +61,15 @@ size_t root_length(const wchar_t* path)
     return size_t(share + name_length(share) - path);
 }
 
-int is_device_path(const wchar_t* path)
+bool is_device_path(const wchar_t* path)
 {
     return path && separator(path[0]) && separator(path[1]) && (path[2] == L'?' || path[2] == L'.') &&
-                   separator(path[3])
-               ? 1
-               : 0;
+           separator(path[3]);
 }
 
-int same_directory(const wchar_t* a, const wchar_t* b)
+bool same_directory(const wchar_t* a, const wchar_t* b)
 {
-    wchar_t full_a[2 * path_capacity], full_b[2 * path_capacity];
+    wchar_t full_a[long_path_capacity], full_b[long_path_capacity];
     return a && b && resolved(a, full_a) && resolved(b, full_b) &&
-                   CompareStringOrdinal(full_a, -1, full_b, -1, TRUE) == CSTR_EQUAL
-               ? 1
-               : 0;
+           CompareStringOrdinal(full_a, -1, full_b, -1, TRUE) == CSTR_EQUAL;
 }

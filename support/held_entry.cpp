@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "support/path_join.h"
+#include "support/path_buffer.h"
 
 namespace {
 
@@ -18,13 +18,13 @@ void delete_listed(const FILE_ID_BOTH_DIR_INFO& entry, DWORD volume, const wchar
     name[length] = 0;
     if (wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0)
         return;
-    wchar_t path[MAX_PATH * 2];
-    if (!join_path(path, folder, name))
+    LongPath path;
+    if (!path.join(folder, name))
         return;
     ScopedFile held;
     BY_HANDLE_FILE_INFORMATION information;
     const Held kind =
-        open_held(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, held, information);
+        open_held(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, held, information);
     if (kind != Held::file && kind != Held::folder && kind != Held::link)
         return;
     // The name is looked up again through the folder's path, which someone
@@ -65,7 +65,7 @@ Held open_held(const wchar_t* path, DWORD access, DWORD share, ScopedFile& handl
     return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Held::folder : Held::file;
 }
 
-int delete_held(HANDLE held)
+bool delete_held(HANDLE held)
 {
     FILE_DISPOSITION_INFO disposition{TRUE};
     return SetFileInformationByHandle(held, FileDispositionInfo, &disposition, sizeof disposition) != 0;

@@ -29,9 +29,9 @@ Held open_held(const wchar_t* path, DWORD access, DWORD share, ScopedFile& handl
                BY_HANDLE_FILE_INFORMATION& information);
 
 // Marks what `held` (opened with DELETE) holds for deletion: it goes when the
-// last handle to it closes. 0 when refused, as it is for a program whose
+// last handle to it closes. False when refused, as it is for a program whose
 // image is still mapped or a folder that is not empty.
-int delete_held(HANDLE held);
+bool delete_held(HANDLE held);
 
 // Deletes what the folder held by `folder` at `path` contains, as listed
 // through the handle: each entry opened as itself and deleted through its

@@ -1,5 +1,5 @@
 // The one way the program joins a folder and a name into a path, and the
-// one capacity of the directories it keeps.
+// capacities of the paths it keeps.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +11,24 @@
 // naming one) and of the paths formed inside the program directory.
 constexpr size_t path_capacity = 512;
 
-// `folder` "\" `name` into `path` of `capacity` characters; 0, with `path`
-// empty, when the result would not fit: a path is never cut.
-inline int join_path(wchar_t* path, size_t capacity, const wchar_t* folder, const wchar_t* name)
+// A directory's full form as Windows resolves it, and the paths formed
+// below a folder the program holds: room for what the resolution or the
+// folders add to a directory of path_capacity.
+constexpr size_t long_path_capacity = 2 * path_capacity;
+
+// A name or a relative path the program adds to one of its directories
+// (a payload row's "intl\fbintl.dll", "bin\fbguard.exe").
+constexpr size_t name_capacity = 64;
+
+// `folder` "\" `name` into `path` of `capacity` characters; false, with
+// `path` empty, when the result would not fit: a path is never cut.
+inline bool join_path(wchar_t* path, size_t capacity, const wchar_t* folder, const wchar_t* name)
 {
     return format_text_n(path, capacity, L"%ls\\%ls", folder, name);
 }
 
 template <size_t N>
-int join_path(wchar_t (&path)[N], const wchar_t* folder, const wchar_t* name)
+bool join_path(wchar_t (&path)[N], const wchar_t* folder, const wchar_t* name)
 {
     return join_path(path, N, folder, name);
 }

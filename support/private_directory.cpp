@@ -4,6 +4,7 @@
 
 #include "support/format.h"
 #include "support/held_entry.h"
+#include "support/path_join.h"
 
 namespace {
 
@@ -14,25 +15,25 @@ namespace {
 constexpr DWORD directory_access = DELETE | FILE_LIST_DIRECTORY;
 constexpr DWORD directory_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-// Whether the process runs elevated; 0 when that cannot be read.
-int read_elevation(HANDLE token, bool& elevated)
+// Whether the process runs elevated; false when that cannot be read.
+bool read_elevation(HANDLE token, bool& elevated)
 {
     TOKEN_ELEVATION elevation{};
     DWORD size = 0;
     if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
-        return 0;
+        return false;
     elevated = elevation.TokenIsElevated != 0;
-    return 1;
+    return true;
 }
 
-// The temporary folder with its trailing separator; 0 when it does not fit.
-int temporary_folder(wchar_t (&temp)[MAX_PATH])
+// The temporary folder with its trailing separator; false when it does not fit.
+bool temporary_folder(wchar_t (&temp)[MAX_PATH])
 {
     const DWORD length = GetTempPathW(MAX_PATH, temp);
     return length != 0 && length < MAX_PATH;
 }
 
-// The descriptor the directory is made with, into `descriptor`; 0 when it
+// The descriptor the directory is made with, into `descriptor`; false when it
 // cannot be made. Protected, so that nothing is inherited from the folder
 // above, and passed on to the program put inside. Elevated: full control for
 // SYSTEM and the Administrators alone, and a High integrity label that keeps
@@ -41,18 +42,18 @@ int temporary_folder(wchar_t (&temp)[MAX_PATH])
 // is not used (no fallback without it), since the program would then be
 // started elevated from a folder we could not protect. Not elevated: the
 // user running the installer too, or its own program could not be written.
-int private_directory_security(ScopedLocal& descriptor)
+bool private_directory_security(ScopedLocal& descriptor)
 {
     ScopedHandle token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out()))
-        return 0;
+        return false;
     bool elevated = false;
     if (!read_elevation(token.get(), elevated))
-        return 0;
+        return false;
     wchar_t text[256];
     if (elevated) {
         if (!format_text(text, L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)S:(ML;OICI;NW;;;HI)"))
-            return 0;
+            return false;
     } else {
         union {
             TOKEN_USER user;
@@ -60,19 +61,19 @@ int private_directory_security(ScopedLocal& descriptor)
         } owner;
         DWORD size = 0;
         if (!GetTokenInformation(token.get(), TokenUser, &owner, sizeof owner, &size))
-            return 0;
+            return false;
         wchar_t* sid_text = nullptr;
         if (!ConvertSidToStringSidW(owner.user.User.Sid, &sid_text))
-            return 0;
+            return false;
         ScopedLocal sid_memory(sid_text);
         if (!format_text(text, L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;%ls)", sid_text))
-            return 0;
+            return false;
     }
     PSECURITY_DESCRIPTOR made = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, &made, nullptr))
-        return 0;
+        return false;
     descriptor.reset(made);
-    return 1;
+    return true;
 }
 
 } // namespace
@@ -86,63 +87,63 @@ PrivateDirectory::~PrivateDirectory()
         delete_held_folder(directory_, path_);
 }
 
-int PrivateDirectory::create(const wchar_t* prefix)
+bool PrivateDirectory::create(const wchar_t* prefix)
 {
     if (path_[0])
-        return 0;
+        return false;
     ScopedLocal descriptor;
     if (!private_directory_security(descriptor))
-        return 0;
+        return false;
     SECURITY_ATTRIBUTES security{sizeof security, descriptor.get(), FALSE};
     wchar_t temp[MAX_PATH];
     if (!temporary_folder(temp))
-        return 0;
+        return false;
     wchar_t directory[MAX_PATH];
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (!format_text(directory, L"%ls%ls-%lu-%lu-%d", temp, prefix, GetCurrentProcessId(), GetTickCount(),
                          attempt))
-            return 0;
+            return false;
         if (CreateDirectoryW(directory, &security)) {
             BY_HANDLE_FILE_INFORMATION information;
             if (open_held(directory, directory_access, directory_sharing, directory_, information) != Held::folder) {
                 directory_.reset();
-                return 0;
+                return false;
             }
             format_text(path_, L"%ls", directory);
-            return 1;
+            return true;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return 0;
+            return false;
     }
-    return 0;
+    return false;
 }
 
-int PrivateDirectory::hold_file(const wchar_t* file)
+bool PrivateDirectory::hold_file(const wchar_t* file)
 {
     if (!directory_ || file_)
-        return 0;
+        return false;
     BY_HANDLE_FILE_INFORMATION information;
     if (open_held(file, GENERIC_READ | DELETE, FILE_SHARE_READ, file_, information) != Held::file) {
         file_.reset();
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-int PrivateDirectory::delete_file()
+bool PrivateDirectory::delete_file()
 {
     if (!file_)
-        return 1;
+        return true;
     if (!delete_held(file_.get()))
-        return 0;
+        return false;
     file_.reset();
-    return 1;
+    return true;
 }
 
 void remove_left_private_directories(const wchar_t* prefix)
 {
     wchar_t temp[MAX_PATH];
-    wchar_t pattern[MAX_PATH + 64];
+    wchar_t pattern[MAX_PATH + name_capacity]; // the folder, the prefix and "-*"
     if (!temporary_folder(temp) || !format_text(pattern, L"%ls%ls-*", temp, prefix))
         return;
     WIN32_FIND_DATAW found;

@@ -27,21 +27,21 @@ public:
 
     // Makes a fresh "<temp><prefix>-<process>-<tick>-<attempt>" with the
     // access list above and holds it: opened as itself, with deletion
-    // shared with nobody. 1 when it is made and held; 0 otherwise (nothing
+    // shared with nobody. True when it is made and held; false otherwise (nothing
     // made, or a directory that could not be held, left for the next run).
-    int create(const wchar_t* prefix);
+    bool create(const wchar_t* prefix);
     // The directory's path without a trailing separator; empty before create.
     const wchar_t* path() const { return path_; }
 
     // Holds the file at `file` in the directory, just written whole: opened
     // as itself, for reading and deletion, shared with readers alone, so
-    // that it can be started but not changed or swapped. 0 when it is not a
+    // that it can be started but not changed or swapped. False when it is not a
     // plain file (a link, a folder) or cannot be held.
-    int hold_file(const wchar_t* file);
-    // Deletes the held file through its handle. 1 when it is gone (or none
-    // is held); 0 while it cannot be deleted yet: a program's image stays
+    bool hold_file(const wchar_t* file);
+    // Deletes the held file through its handle. True when it is gone (or none
+    // is held); false while it cannot be deleted yet: a program's image stays
     // mapped for a moment after its process has ended.
-    int delete_file();
+    bool delete_file();
 
 private:
     wchar_t path_[MAX_PATH] = {};

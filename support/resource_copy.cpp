@@ -2,33 +2,33 @@
 
 #include <cstring>
 
-int find_resource(HMODULE module, const wchar_t* name, const wchar_t* type, const void*& bytes, DWORD& size)
+bool find_resource(HMODULE module, const wchar_t* name, const wchar_t* type, const void*& bytes, DWORD& size)
 {
     HRSRC found = FindResourceW(module, name, type);
     if (!found)
-        return 0;
+        return false;
     HGLOBAL loaded = LoadResource(module, found);
     if (!loaded)
-        return 0;
+        return false;
     const void* locked = LockResource(loaded);
     if (!locked)
-        return 0;
+        return false;
     bytes = locked;
     size = SizeofResource(module, found);
-    return 1;
+    return true;
 }
 
-int copy_resource(HMODULE module, const wchar_t* name, const wchar_t* type, MyArray& array)
+bool copy_resource(HMODULE module, const wchar_t* name, const wchar_t* type, MyArray& array)
 {
     my_free(array);
     const void* bytes = nullptr;
     DWORD size = 0;
     if (!find_resource(module, name, type, bytes, size))
-        return 0;
+        return false;
     if (size == 0)
-        return 1;
+        return true;
     if (!my_malloc(array, size, 1))
-        return 0;
+        return false;
     std::memcpy(array.items, bytes, size);
-    return 1;
+    return true;
 }

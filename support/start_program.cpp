@@ -8,23 +8,23 @@
 
 namespace {
 
-// The folder part of `path`, without its last separator; 0 when there is none
+// The folder part of `path`, without its last separator; false when there is none
 // or it would not fit.
-int program_folder(const wchar_t* path, wchar_t (&folder)[MAX_PATH])
+bool program_folder(const wchar_t* path, wchar_t (&folder)[MAX_PATH])
 {
     const wchar_t* backslash = wcsrchr(path, L'\\');
     const wchar_t* slash = wcsrchr(path, L'/');
     const wchar_t* last = backslash > slash ? backslash : slash;
     if (!last)
-        return 0;
+        return false;
     size_t length = size_t(last - path);
     if (length == 2 && path[1] == L':')
         ++length; // "X:" alone would be the drive's current directory
     if (length == 0 || length >= MAX_PATH)
-        return 0;
+        return false;
     wmemcpy(folder, path, length);
     folder[length] = 0;
-    return 1;
+    return true;
 }
 
 } // namespace

@@ -50,7 +50,7 @@ To* convert(MyArray& array, const From* text, Convert system_convert)
 
 } // namespace
 
-char* to_ansi(MyArray& array, const wchar_t* text, int* exact)
+char* to_ansi(MyArray& array, const wchar_t* text, bool* exact)
 {
     // A UTF-8 code page carries every character and takes neither the flag
     // nor the question.

@@ -13,8 +13,8 @@
 //
 // to_ansi never maps a character the code page lacks to a look-alike (no
 // best fit): it becomes the system's default character, and `exact`, when
-// given, is set to 0 when that happened and to 1 otherwise.
-char* to_ansi(MyArray& array, const wchar_t* text, int* exact = nullptr);
+// given, is set to whether none did.
+char* to_ansi(MyArray& array, const wchar_t* text, bool* exact = nullptr);
 wchar_t* to_wide(MyArray& array, const char* text);
 
 // 0 when a and b are equal unit for unit, 1 otherwise. Case-sensitive.

@@ -76,10 +76,10 @@ TEST(ClientBinding, NoLibraryInTheInstanceShowsTheLoadMessageAndLeavesTheTable)
         SCOPED_TRACE(instance ? instance : L"(null)");
         fb_client_api.fb_interpret = &bound_before;
         MessageBoxRecorder boxes;
-        EXPECT_EQ(fb_load_client(instance, 1), nullptr);
+        EXPECT_EQ(fb_load_client(instance, fb_errors_shown), nullptr);
         expect_load_message(boxes);
         EXPECT_EQ(fb_client_api.fb_interpret, &bound_before) << "the table is not touched";
-        EXPECT_EQ(fb_load_client(instance, 0), nullptr);
+        EXPECT_EQ(fb_load_client(instance, fb_errors_hidden), nullptr);
         EXPECT_EQ(boxes.boxes.size(), 1u) << "a quiet load shows nothing";
         fb_client_api = {};
     }
@@ -102,7 +102,7 @@ TEST(ClientBinding, ACopyBesideTheProgramOrInTheCurrentDirectoryIsNeverLoaded)
 
     const std::wstring empty_instance = fresh_scratch_directory(L"fb_empty_instance");
     MessageBoxRecorder boxes;
-    EXPECT_EQ(fb_load_client(empty_instance.c_str(), 1), nullptr);
+    EXPECT_EQ(fb_load_client(empty_instance.c_str(), fb_errors_shown), nullptr);
     expect_load_message(boxes);
     EXPECT_EQ(GetModuleHandleW(L"fbclient.dll"), nullptr);
 
@@ -197,7 +197,7 @@ TEST(ClientBinding, TheFirstCandidateBuiltForThisProcessIsLoaded)
         fb_client_api.fb_interpret = &bound_before;
         MessageBoxRecorder boxes;
 
-        const HMODULE module = fb_load_client(instance.c_str(), 1);
+        const HMODULE module = fb_load_client(instance.c_str(), fb_errors_shown);
         if (c.loaded == none_loaded) {
             EXPECT_EQ(module, nullptr);
             if (!c.missing) {
@@ -232,10 +232,10 @@ TEST(ClientBinding, ALibraryLackingANameIsRejectedWithOneBoxForTheFirstMissingNa
         SCOPED_TRACE(c.first_missing);
         const std::wstring library = double_instance(c.variant) + L"\\bin\\fbclient.dll";
         MessageBoxRecorder boxes;
-        EXPECT_EQ(fb_load_client(double_instance(c.variant).c_str(), 0), nullptr);
+        EXPECT_EQ(fb_load_client(double_instance(c.variant).c_str(), fb_errors_hidden), nullptr);
         EXPECT_TRUE(boxes.boxes.empty()) << "a quiet load shows nothing";
         EXPECT_EQ(GetModuleHandleW(library.c_str()), nullptr) << "the library has been released";
-        EXPECT_EQ(fb_load_client(double_instance(c.variant).c_str(), 1), nullptr);
+        EXPECT_EQ(fb_load_client(double_instance(c.variant).c_str(), fb_errors_shown), nullptr);
 
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_TRUE(boxes.boxes[0].ansi);

@@ -21,7 +21,7 @@ std::wstring double_instance(const wchar_t* variant)
 
 FbDoubleSession::FbDoubleSession(const wchar_t* variant)
 {
-    if (!client_.load(double_instance(variant).c_str(), 1)) {
+    if (!client_.load(double_instance(variant).c_str(), fb_errors_shown)) {
         ADD_FAILURE() << "the double did not load";
         return;
     }

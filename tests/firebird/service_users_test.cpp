@@ -38,7 +38,7 @@ protected:
     int find(const Bytes& reply, MyArray& users)
     {
         session.script_reply(reply);
-        return fb_find_users(users, 1);
+        return fb_find_users(users, fb_errors_shown);
     }
 
     FbDoubleSession session;
@@ -48,7 +48,7 @@ protected:
 TEST_F(ServiceUsers, FindUsersSendsTheLoginTheDisplayUserRequestAndTheOneQueryItem)
 {
     MyArray users;
-    ASSERT_EQ(fb_find_users(users, 1), 1);
+    ASSERT_EQ(fb_find_users(users, fb_errors_shown), 1);
     EXPECT_EQ(my_count(users), 0u);
     EXPECT_TRUE(boxes.boxes.empty());
 
@@ -215,12 +215,12 @@ TEST_F(ServiceUsers, FailuresReturnZeroAndShowFirebirdErrorsOnlyWhenAsked)
     const std::vector<std::string> query_detached = {"isc_service_attach", "isc_service_start", "isc_service_query",
                                                      "isc_service_detach"};
     const Case cases[] = {
-        {"isc_service_attach", 0, attach_only, nullptr},
-        {"isc_service_attach", 1, attach_only, L"Firebird: isc_service_attach"},
-        {"isc_service_start", 0, start_detached, nullptr},
-        {"isc_service_start", 1, start_detached, L"Firebird: isc_service_start"},
-        {"isc_service_query", 0, query_detached, nullptr},
-        {"isc_service_query", 1, query_detached, L"Firebird: isc_service_query"},
+        {"isc_service_attach", fb_errors_hidden, attach_only, nullptr},
+        {"isc_service_attach", fb_errors_shown, attach_only, L"Firebird: isc_service_attach"},
+        {"isc_service_start", fb_errors_hidden, start_detached, nullptr},
+        {"isc_service_start", fb_errors_shown, start_detached, L"Firebird: isc_service_start"},
+        {"isc_service_query", fb_errors_hidden, query_detached, nullptr},
+        {"isc_service_query", fb_errors_shown, query_detached, L"Firebird: isc_service_query"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.failing) + (c.report ? " reported" : " silent"));

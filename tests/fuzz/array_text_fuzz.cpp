@@ -84,7 +84,7 @@ void run_text(Reader& in)
     const wchar_t* as_wide = to_wide(converted, ansi.data());
     if (!as_wide || wcslen(as_wide) != strlen(ansi.data()))
         std::abort();
-    int exact = 0;
+    bool exact = false;
     const char* as_ansi = to_ansi(back, wide.data(), &exact);
     if (!as_ansi)
         std::abort();

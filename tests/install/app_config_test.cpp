@@ -129,20 +129,43 @@ TEST_F(AppConfig, TextsTheCodePageCannotCarryNameTheirField)
         const wchar_t* program;
         const wchar_t* name;
         const wchar_t* directory;
-        AppConfigFault fault;
+        AppConfigFit fit;
+        bool built;
     } rows[] = {
-        {INSTALL_SERVER, L"C:\\Kadry Жółw", nullptr, nullptr, APP_CONFIG_PROGRAM_DIR_INEXACT},
-        {INSTALL_CLIENT, L"C:\\Kadry Жółw", L"serwer-łódź:", L"D:\\Płace", APP_CONFIG_FITS},
-        {INSTALL_CLIENT, L"C:\\RORURID", L"serwer-ā:", L"D:\\Płace", APP_CONFIG_SERVER_NAME_INEXACT},
-        {INSTALL_CLIENT, L"C:\\RORURID", L"srv:", L"D:\\Жółw", APP_CONFIG_SERVER_DIR_INEXACT},
-        {INSTALL_TEST, L"C:\\Kadry Жółw", nullptr, nullptr, APP_CONFIG_FITS},
+        {INSTALL_SERVER, L"C:\\Kadry Жółw", nullptr, nullptr, AppConfigFit::program_dir_inexact, false},
+        {INSTALL_CLIENT, L"C:\\Kadry Жółw", L"serwer-łódź:", L"D:\\Płace", AppConfigFit::fits, true},
+        {INSTALL_CLIENT, L"C:\\RORURID", L"serwer-ā:", L"D:\\Płace", AppConfigFit::server_name_inexact, false},
+        {INSTALL_CLIENT, L"C:\\RORURID", L"srv:", L"D:\\Жółw", AppConfigFit::server_dir_inexact, false},
+        {INSTALL_TEST, L"C:\\Kadry Жółw", nullptr, nullptr, AppConfigFit::fits, true},
     };
     for (const auto& row : rows) {
         run.kind = row.kind;
-        AppConfigFault fault = APP_CONFIG_TOO_LONG;
-        EXPECT_EQ(build_app_config(record, at(row.program), row.name, row.directory, &fault), row.fault == APP_CONFIG_FITS);
-        EXPECT_EQ(fault, row.fault) << int(row.kind);
+        AppConfigFit fit = AppConfigFit::too_long;
+        EXPECT_EQ(build_app_config(record, at(row.program), row.name, row.directory, &fit), row.built);
+        EXPECT_EQ(fit, row.fit) << int(row.kind);
     }
+}
+
+// A server name that gives no ANSI text is no text that fits: the record
+// is still built and written, with both connection texts empty and the
+// directory left out, as the file of a workstation not yet pointed at a
+// server.
+TEST_F(AppConfig, AServerNameWithNoAnsiFormLeavesBothTextsEmpty)
+{
+    run.kind = INSTALL_CLIENT;
+    AppConfigFit fit = AppConfigFit::fits;
+    ASSERT_TRUE(build_app_config(record, at(L"C:\\RORURID"), nullptr, L"D:\\Dane", &fit));
+    EXPECT_EQ(fit, AppConfigFit::not_converted);
+    for (size_t offset = 0; offset < 544; ++offset)
+        ASSERT_EQ(record.bytes[offset], 0) << offset;
+    expect_defaults(record);
+
+    const std::wstring scratch = fresh_scratch_directory(L"app-config-unconverted");
+    run.directory = scratch.c_str();
+    EXPECT_TRUE(write_app_config(run, nullptr, L"D:\\Dane"));
+    EXPECT_TRUE(read_whole_file(scratch + L"\\velkaris.cfg") == expected_configuration("", "", false));
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
 }
 
 // What the dialog shows for an update is read back from the file as written.

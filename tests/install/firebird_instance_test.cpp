@@ -79,7 +79,7 @@ TEST_F(FirebirdInstance, TheValueComesBackWithoutOneTrailingSeparator)
         ASSERT_TRUE(set_default_instance(c.value, KEY_WOW64_64KEY));
         wchar_t instance[instance_dir_capacity];
         wmemset(instance, L'?', instance_dir_capacity);
-        EXPECT_EQ(read_firebird_instance(1, InstanceView::sixty_four_bit_first, instance), 1);
+        EXPECT_EQ(read_firebird_instance(instance_messages_shown, InstanceView::sixty_four_bit_first, instance), 1);
         EXPECT_EQ(std::wstring(instance), c.read);
     }
     EXPECT_TRUE(recorder.boxes.empty());
@@ -113,7 +113,7 @@ TEST_P(InstanceViews, TheViewAskedForIsReadFirst)
     ASSERT_EQ(default_instance_in(KEY_WOW64_32KEY) == L"(no key)", !row.in_32bit_view && !row.key_without_value_in_32bit_view)
         << "the views are kept apart";
     wchar_t instance[instance_dir_capacity] = {};
-    EXPECT_EQ(read_firebird_instance(1, row.first, instance), 1);
+    EXPECT_EQ(read_firebird_instance(instance_messages_shown, row.first, instance), 1);
     EXPECT_STREQ(instance, row.read);
     EXPECT_TRUE(recorder.boxes.empty());
 }
@@ -153,9 +153,9 @@ TEST_F(FirebirdInstance, AMissingKeyOrValueIsReportedOnlyWhenAsked)
         }
         wchar_t instance[instance_dir_capacity];
         recorder.boxes.clear();
-        EXPECT_EQ(read_firebird_instance(0, InstanceView::thirty_two_bit_first, instance), 0);
+        EXPECT_EQ(read_firebird_instance(instance_messages_hidden, InstanceView::thirty_two_bit_first, instance), 0);
         EXPECT_TRUE(recorder.boxes.empty());
-        EXPECT_EQ(read_firebird_instance(1, InstanceView::sixty_four_bit_first, instance), 0);
+        EXPECT_EQ(read_firebird_instance(instance_messages_shown, InstanceView::sixty_four_bit_first, instance), 0);
         expect_one_unowned_box(c.message);
     }
 }
@@ -170,9 +170,9 @@ TEST_F(FirebirdInstance, AValueThatIsNotTextIsUnreadableAndExpandableTextIsExpan
         ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
         recorder.boxes.clear();
         wchar_t instance[instance_dir_capacity] = L"?";
-        EXPECT_EQ(read_firebird_instance(0, InstanceView::sixty_four_bit_first, instance), expanded ? 1 : 0);
+        EXPECT_EQ(read_firebird_instance(instance_messages_hidden, InstanceView::sixty_four_bit_first, instance), expanded ? 1 : 0);
         EXPECT_TRUE(recorder.boxes.empty());
-        EXPECT_EQ(read_firebird_instance(1, InstanceView::thirty_two_bit_first, instance), expanded ? 1 : 0);
+        EXPECT_EQ(read_firebird_instance(instance_messages_shown, InstanceView::thirty_two_bit_first, instance), expanded ? 1 : 0);
         if (!expanded) {
             expect_one_unowned_box(cannot_read);
         } else {

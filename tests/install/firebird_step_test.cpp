@@ -89,7 +89,7 @@ TEST_F(FirebirdStep, OtherKindsLeaveTheServerAlone)
 // there the library goes.
 TEST_F(FirebirdStep, TheClientLibraryStaysUntilAdministratorIsThere)
 {
-    ASSERT_TRUE(client.load(instance.c_str(), 1)) << "an earlier installation of the run loaded it";
+    ASSERT_TRUE(client.load(instance.c_str(), fb_errors_shown)) << "an earlier installation of the run loaded it";
     const HMODULE loaded = client.get();
     // The test's own hold on the double, so that its counts can be read
     // after the step has let go of it.

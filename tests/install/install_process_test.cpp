@@ -101,81 +101,30 @@ TEST_P(FirstInstallation, OfEachKindWritesItsFilesLinksRecordAndConfiguration)
 INSTANTIATE_TEST_SUITE_P(Kinds, FirstInstallation, testing::Range(size_t(0), first_installation_rows(L"").size()),
                          first_installation_name);
 
+// Two refusals end to end, each with the focus on the field at fault and
+// the box owned by the dialog; the other refusals are the request checks'
+// own table (install_tests).
 TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
 {
-    const std::wstring existing = scratch + L"\\ISTNIEJE";
-    ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
-    const std::wstring overlong_directory = L"C:\\" + std::wstring(297, L'P'); // too long for velkaris.cfg
-    const std::wstring unreachable = as_typed(scratch + L"\\NIE MA\\PROGRAM");
-
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
     expect_played(
         installer,
-        Scenario{expect_focus(IDC_INSTALL_DIR),
-         // The acceptance box is checked first.
-         press(IDC_INSTALL_BUTTON), owned_box(acceptance_missing, {IDOK}, IDOK),
-         tick(IDC_LICENCE_ACCEPTED), type(IDC_INSTALL_DIR, directory),
+        Scenario{expect_focus(IDC_INSTALL_DIR), tick(IDC_LICENCE_ACCEPTED), type(IDC_INSTALL_DIR, directory),
          // The kind is taken before the confirmation; declining keeps it, as
          // a run with no row selected then shows.
          select_row(IDC_INSTALL_TYPE, 1), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDNO),
          select_row(IDC_INSTALL_TYPE, -1), expect_row(IDC_INSTALL_TYPE, -1), press(IDC_INSTALL_BUTTON),
          owned_box(install_question, yes_no, IDYES), owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK),
          expect_focus(IDC_SERVER_NAME),
-         type(IDC_SERVER_NAME, L"SRV"), type(IDC_SERVER_DIR, L""), press(IDC_INSTALL_BUTTON),
-         owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nie wypełniona: nazwa Katalogu na Serwerze ...", {IDOK}, IDOK), expect_focus(IDC_SERVER_DIR),
-         // A server name with no room for its ":", and texts too long for velkaris.cfg.
-         type(IDC_SERVER_NAME, std::wstring(255, L'S')), type(IDC_SERVER_DIR, L"D:\\DANE"),
-         press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nazwa Serwera jest zbyt długa ...", {IDOK}, IDOK), expect_focus(IDC_SERVER_NAME),
-         type(IDC_SERVER_NAME, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY"),
-         type(IDC_SERVER_DIR, std::wstring(255, L'D')),
-         press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nazwa Serwera i Katalogu na Serwerze są zbyt długie ...", {IDOK}, IDOK),
-         expect_focus(IDC_SERVER_DIR),
-         // A directory longer than its field is refused, never cut.
-         type(IDC_SERVER_NAME, L"srv"), type(IDC_SERVER_DIR, std::wstring(270, L'D')), press(IDC_INSTALL_BUTTON),
-         owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nazwa Katalogu na Serwerze jest zbyt długa ...", {IDOK}, IDOK), expect_focus(IDC_SERVER_DIR),
-         // Letters code page 1250 lacks, or has only a look-alike of (ā), name their field.
-         type(IDC_SERVER_DIR, L"D:\\Kadry Жółw"), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...", {IDOK}, IDOK),
-         expect_focus(IDC_SERVER_DIR),
-         type(IDC_SERVER_DIR, L"D:\\Kadry Płace"), type(IDC_SERVER_NAME, L"serwer-ā"), press(IDC_INSTALL_BUTTON),
-         owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...", {IDOK}, IDOK),
-         expect_focus(IDC_SERVER_NAME),
-         select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, as_typed(scratch + L"\\Kadry Жółw")),
-         press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...", {IDOK}, IDOK),
-         expect_focus(IDC_INSTALL_DIR),
-         type(IDC_INSTALL_DIR, overlong_directory), press(IDC_INSTALL_BUTTON),
-         owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nazwa Katalogu programu jest zbyt długa ...", {IDOK}, IDOK), expect_focus(IDC_INSTALL_DIR),
          // Tab takes the focus away before the field is emptied.
-         key(IDC_INSTALL_DIR, VK_TAB), expect_focus(IDC_INSTALL_TYPE),
+         select_row(IDC_INSTALL_TYPE, 0), key(IDC_INSTALL_DIR, VK_TAB), expect_focus(IDC_INSTALL_TYPE),
          type(IDC_INSTALL_DIR, L""), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
          owned_box(L"Nie wypełniona: nazwa Katalogu programu ...", {IDOK}, IDOK), expect_focus(IDC_INSTALL_DIR),
-         // The test version's question declined; the kind is kept again.
-         type(IDC_INSTALL_DIR, directory), select_row(IDC_INSTALL_TYPE, 2), press(IDC_INSTALL_BUTTON),
-         owned_box(install_question, yes_no, IDYES), owned_box(test_question, yes_no, IDNO),
-         select_row(IDC_INSTALL_TYPE, -1), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-         owned_box(test_question, yes_no, IDNO),
-         // An existing directory declined.
-         select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, existing), press(IDC_INSTALL_BUTTON),
-         owned_box(install_question, yes_no, IDYES), owned_box(existing_directory_question, yes_no, IDNO),
-         // Only the last component is created.
-         type(IDC_INSTALL_DIR, unreachable), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nie można utworzyć katalogu: " + unreachable + L" ...", {IDOK}, IDOK),
          expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)} +
             close_installer());
 
     EXPECT_FALSE(exists(directory));
-    EXPECT_FALSE(exists(overlong_directory));
-    EXPECT_FALSE(exists(as_typed(scratch + L"\\Kadry Жółw")));
-    EXPECT_FALSE(exists(scratch + L"\\NIE MA"));
-    EXPECT_TRUE(directory_tree(existing).empty());
     EXPECT_FALSE(key_exists(record_key));
     EXPECT_FALSE(exists(desktop_link()));
     EXPECT_FALSE(exists(group_folder()));

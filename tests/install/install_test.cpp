@@ -224,6 +224,13 @@ TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
          L"Nazwa Katalogu programu jest zbyt długa ..."},
         {INSTALL_SERVER, directory_600, L"", L"", FlowField::program_directory,
          L"Nazwa Katalogu programu jest zbyt długa ..."},
+        // Letters code page 1250 lacks, or has only a look-alike of (ā), name their field.
+        {INSTALL_CLIENT, directory, L"SRV", L"D:\\Kadry Жółw", FlowField::server_directory,
+         L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ..."},
+        {INSTALL_CLIENT, directory, L"serwer-ā", L"D:\\Kadry Płace", FlowField::server_name,
+         L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ..."},
+        {INSTALL_SERVER, as_typed(scratch + L"\\Kadry Жółw"), L"", L"", FlowField::program_directory,
+         L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ..."},
         {INSTALL_SERVER, L"PROGRAM", L"", L"", FlowField::program_directory,
          L"Katalog programu \"PROGRAM\" nie jest pełną ścieżką ..."},
         {INSTALL_SERVER, L"\\\\\\PROGRAM", L"", L"", FlowField::program_directory,
@@ -264,6 +271,21 @@ TEST_F(Install, AnExistingDirectoryIsUsedOnlyWhenTheUserAgrees)
     EXPECT_TRUE(directory_tree(directory).empty());
     EXPECT_EQ(recorded(), 0);
     EXPECT_EQ(dialog.program_directory, std::nullopt) << "a refused run keeps the program directory";
+}
+
+// Only the directory's last name is made: one below a missing folder is
+// refused with nothing made.
+TEST_F(Install, ADirectoryBelowAMissingFolderIsNotMade)
+{
+    request.directory = as_typed(scratch + L"\\NIE MA\\PROGRAM");
+    dialog.script({IDYES});
+    run();
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question,
+                                                  L"Nie można utworzyć katalogu: " + request.directory + L" ..."}));
+    EXPECT_EQ(dialog.boxes.back().kind, BoxKind::warning);
+    EXPECT_FALSE(fs::exists(scratch + L"\\NIE MA"));
+    EXPECT_EQ(recorded(), 0);
+    EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, L"", product.c_str()), 0);
 }
 
 // The run goes on past files it cannot write, and its closing message is a

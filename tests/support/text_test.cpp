@@ -36,20 +36,20 @@ TEST(Text, ToAnsiKeepsOneBytePerPolishLetterAndSaysWhatItCouldNotCarry)
     struct Case {
         const wchar_t* wide;
         const char* ansi; // Windows-1250 bytes
-        int exact;
+        bool exact;
     };
     const Case cases[] = {
-        {L"localhost:", "localhost:", 1},
-        {L"małpa", "ma\xB3pa", 1},
-        {L"Zażółć gęślą jaźń", "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", 1},
-        {L"x\u6F22y", "x?y", 0},  // outside the code page: the default character
-        {L"Kadry Жółw", "Kadry ?\xF3\xB3w", 0},
-        {L"\u0101\u0107", "?\xE6", 0}, // no look-alike: the best fit would give "a"
-        {L"?", "?", 1},            // a question mark of its own is no replacement
+        {L"localhost:", "localhost:", true},
+        {L"małpa", "ma\xB3pa", true},
+        {L"Zażółć gęślą jaźń", "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", true},
+        {L"x\u6F22y", "x?y", false},  // outside the code page: the default character
+        {L"Kadry Жółw", "Kadry ?\xF3\xB3w", false},
+        {L"\u0101\u0107", "?\xE6", false}, // no look-alike: the best fit would give "a"
+        {L"?", "?", true},            // a question mark of its own is no replacement
     };
     for (const Case& c : cases) {
         MyArray array;
-        int exact = -1;
+        bool exact = !c.exact; // the conversion must set it
         const char* converted = to_ansi(array, c.wide, &exact);
         ASSERT_NE(converted, nullptr);
         EXPECT_STREQ(converted, c.ansi);
