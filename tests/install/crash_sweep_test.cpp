@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -332,7 +333,7 @@ Scenario flow_scenario(const SweepFlow& flow, const std::wstring& directory, con
     if (!removes(flow)) {
         const bool update = updates(state, directory);
         Scenario steps = installation(directory, *flow.kind, update, success_both, state.directory);
-        if (!update && state.katalog) {
+        if (!update && state.katalog && *state.katalog != directory) {
             const size_t after_questions = steps.size() - (state.directory ? 2 : 1);
             steps.insert(steps.begin() + after_questions, owned_box(installed_elsewhere(*state.katalog), yes_no, IDYES));
         }
@@ -707,6 +708,24 @@ void CrashSweep::expect_same(const Installation& expected, const Installation& n
     }
 }
 
+// The points one run ends: all of them, or the k-th of n shares that
+// VELKARIS_SWEEP_SHARE names as "k/n", for a flow too long for one entry.
+struct PointRange {
+    size_t first, last;
+};
+
+PointRange shared_points(size_t count)
+{
+    wchar_t text[32] = {};
+    unsigned share = 1, shares = 1;
+    if (GetEnvironmentVariableW(L"VELKARIS_SWEEP_SHARE", text, 32) &&
+        (swscanf(text, L"%u/%u", &share, &shares) != 2 || share < 1 || share > shares)) {
+        ADD_FAILURE() << "VELKARIS_SWEEP_SHARE is no share k/n: " << utf8(text);
+        share = shares = 1;
+    }
+    return {(share - 1) * count / shares + 1, share * count / shares};
+}
+
 TEST_P(CrashSweep, EveryChangeEndedLeavesWholeFilesAndTheNextRunCompletes)
 {
     const SweepFlow& flow = GetParam();
@@ -727,7 +746,8 @@ TEST_P(CrashSweep, EveryChangeEndedLeavesWholeFilesAndTheNextRunCompletes)
     ASSERT_FALSE(changes.empty());
 
     size_t setup_folders_kept = 0;
-    for (size_t point = 1; point <= changes.size(); ++point) {
+    const PointRange points = shared_points(changes.size());
+    for (size_t point = points.first; point <= points.last; ++point) {
         const std::string name = std::string(flow.name) + ", before change " + changes[point - 1];
         lay_down(start, places);
         ASSERT_EQ(run_variant(flow, point), DWORD(ended_at_change_exit)) << name << ": the run was not ended there";
@@ -758,7 +778,8 @@ TEST_P(CrashSweep, EveryChangeEndedLeavesWholeFilesAndTheNextRunCompletes)
         if (HasFatalFailure())
             return;
     }
-    std::printf("%s: %zu points ended and checked\n", flow.name, changes.size());
+    std::printf("%s: %zu points ended and checked (%zu to %zu of %zu)\n", flow.name, points.last + 1 - points.first,
+                points.first, points.last, changes.size());
     if (setup_folders_kept)
         std::printf("%s: after %zu of them the setup program's folder outlived the next run\n", flow.name,
                     setup_folders_kept);
