@@ -1,11 +1,11 @@
 // Linked into a test variant of the installer only: before main runs, the
 // executable's own import slots for every call that changes a file, a
 // folder, a link, the registry or a Firebird server's users are pointed at
-// counters here. Each counter
-// notes the change and, at the chosen one, ends the process with
-// TerminateProcess before the change is made, as a kill or a power cut
-// would end it: no destructor, no flush, no message. The installer's code is
-// the shipped code, untouched; only the import slots differ.
+// counters here. Each counter notes the change and, at the chosen one, ends
+// the process with TerminateProcess before the change is made, as a kill or
+// a power cut would end it: no destructor, no flush, no message. The
+// installer's code is the shipped code, untouched; only the import slots
+// differ.
 //
 // A call counts when it changes something: a folder made that was not
 // there, a file or folder deleted that was, a file created, a move, a link
