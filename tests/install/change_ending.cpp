@@ -1,23 +1,31 @@
 // Linked into a test variant of the installer only: before main runs, the
 // executable's own import slots for every call that changes a file, a
-// folder, a link or the registry are pointed at counters here. Each counter
-// notes the change and, at the chosen one, ends the process with
-// TerminateProcess before the change is made, as a kill or a power cut
-// would end it: no destructor, no flush, no message. The installer's code is
-// the shipped code, untouched; only the import slots differ.
+// folder, a link, the registry or a Firebird server's users are pointed at
+// counters here. Each counter notes the change and, at the chosen one, ends
+// the process with TerminateProcess before the change is made, as a kill or
+// a power cut would end it: no destructor, no flush, no message. The
+// installer's code is the shipped code, untouched; only the import slots
+// differ.
 //
 // A call counts when it changes something: a folder made that was not
 // there, a file or folder deleted that was, a file created, a move, a link
 // saved, a shell deletion, a registry key made that was not there, a value
 // set, a key deleted that was there, a file deleted or moved through its
-// handle, a process started.
+// handle, a process started, a user added to a Firebird server through the
+// client library the installer loads (its isc_service_start with the add-user
+// action: the library's entry points are reached through GetProcAddress,
+// whose slot is pointed here too).
 #include "change_ending.h"
 #include "import_slot.h"
+
+#include "firebird/fb_client_api.h"
+#include "firebird/service_codes.h"
 
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 #include <string>
@@ -39,6 +47,7 @@ using SaveFn = HRESULT(STDMETHODCALLTYPE*)(IPersistFile*, LPCOLESTR, BOOL);
 using SetFileInformationFn = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
 using CreateProcessFn = BOOL(WINAPI*)(LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
                                       LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION);
+using GetProcAddressFn = FARPROC(WINAPI*)(HMODULE, LPCSTR);
 
 struct Originals {
     CreateDirectoryFn create_directory;
@@ -55,6 +64,8 @@ struct Originals {
     SaveFn save_link;
     SetFileInformationFn set_file_information;
     CreateProcessFn create_process;
+    GetProcAddressFn get_proc_address;
+    isc_service_start_fn service_start;
 } original{};
 
 unsigned long end_at = 0; // 0: never
@@ -194,6 +205,26 @@ BOOL WINAPI counted_create_process(LPCWSTR program, LPWSTR command_line, LPSECUR
                                    environment, folder, startup, process);
 }
 
+IscStatus WINAPI counted_service_start(IscStatus* status, FbHandle* service, FbHandle* reserved, unsigned short length,
+                                       const char* request)
+{
+    if (request && length > 0 && static_cast<unsigned char>(request[0]) == service_code::isc_action_svc_add_user)
+        change(L"AddServerUser", L"");
+    return original.service_start(status, service, reserved, length, request);
+}
+
+// Every library the installer loads hands out its entry points here; only
+// the client library's isc_service_start is answered with a counter (names
+// given as ordinals pass through).
+FARPROC WINAPI counted_get_proc_address(HMODULE module, LPCSTR name)
+{
+    const FARPROC address = original.get_proc_address(module, name);
+    if (!address || reinterpret_cast<ULONG_PTR>(name) <= 0xFFFF || std::strcmp(name, "isc_service_start") != 0)
+        return address;
+    original.service_start = reinterpret_cast<isc_service_start_fn>(reinterpret_cast<void*>(address));
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&counted_service_start));
+}
+
 HRESULT STDMETHODCALLTYPE counted_save_link(IPersistFile* file, LPCOLESTR path, BOOL remember)
 {
     change(L"SaveLink", path);
@@ -253,6 +284,7 @@ struct ChangeEnding {
         redirect("CoCreateInstance", original.co_create_instance, &counted_co_create_instance);
         redirect("SetFileInformationByHandle", original.set_file_information, &counted_set_file_information);
         redirect("CreateProcessW", original.create_process, &counted_create_process);
+        redirect("GetProcAddress", original.get_proc_address, &counted_get_proc_address);
     }
 } change_ending;
 
