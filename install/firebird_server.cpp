@@ -186,7 +186,6 @@ void finish_installed_server(const FlowDialog& dialog, WaitNotice& notice, FbCli
 int run_firebird_setup(FlowDialog& dialog, int use_64bit)
 {
     const PayloadItem& row = server_setup_row(use_64bit, PAYLOAD_SETUP_PROGRAM);
-    remove_left_private_directories(setup_directory_prefix);
     // Removed with whatever is in it on every way out of here.
     PrivateDirectory directory;
     wchar_t program[MAX_PATH];
@@ -223,6 +222,9 @@ void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& n
 {
     if (kind != INSTALL_SERVER)
         return;
+    // A run ended after its setup program had run leaves that program's
+    // folder; the next run, which finds the server installed, clears it too.
+    remove_left_private_directories(setup_directory_prefix);
     InstalledServer existing;
     if (firebird_server_installed(existing)) {
         dialog.inform(L"UWAGA:\n\nSerwer Firebird SQL jest już zainstalowany na tym komputerze ...\n\n"

@@ -745,7 +745,6 @@ TEST_P(CrashSweep, EveryChangeEndedLeavesWholeFilesAndTheNextRunCompletes)
     expect_same(end, read(), "the variant's unbroken run");
     ASSERT_FALSE(changes.empty());
 
-    size_t setup_folders_kept = 0;
     const PointRange points = shared_points(changes.size());
     for (size_t point = points.first; point <= points.last; ++point) {
         const std::string name = std::string(flow.name) + ", before change " + changes[point - 1];
@@ -757,15 +756,14 @@ TEST_P(CrashSweep, EveryChangeEndedLeavesWholeFilesAndTheNextRunCompletes)
         const Installation ended = read();
         expect_ended_state_whole(start, end, ended, name);
 
-        // The next run of the same flow, to its end. One that runs the
-        // setup program again clears the folders earlier runs left it.
+        // The next run of the same flow, to its end: it clears the setup
+        // program's folders that earlier runs left, whether it runs the
+        // setup program again or finds the server installed.
         ASSERT_EQ(run(flow, VELKARIS_SETUP_EXE, false), 0u) << name;
         const Installation next = read();
         expect_same(end, next, name + ", then the next run");
-        if (ended.server && !server_present(*ended.server)) {
+        if (ended.server) {
             EXPECT_TRUE(next.server->setup_folders.empty()) << name << ", then the next run: a setup folder left";
-        } else if (ended.server && !next.server->setup_folders.empty()) {
-            ++setup_folders_kept; // a server installed already: the next run runs no setup program
         }
 
         // After a removal, the next installation works.
@@ -780,9 +778,6 @@ TEST_P(CrashSweep, EveryChangeEndedLeavesWholeFilesAndTheNextRunCompletes)
     }
     std::printf("%s: %zu points ended and checked (%zu to %zu of %zu)\n", flow.name, points.last + 1 - points.first,
                 points.first, points.last, changes.size());
-    if (setup_folders_kept)
-        std::printf("%s: after %zu of them the setup program's folder outlived the next run\n", flow.name,
-                    setup_folders_kept);
 }
 
 std::string flow_name(const testing::TestParamInfo<SweepFlow>& info) { return case_name(info.param.name); }
