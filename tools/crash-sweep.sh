@@ -19,5 +19,5 @@ cmake --preset win64 >/dev/null
 cmake --build --preset win64
 ensure_display
 trap 'stop_test_firebird; stop_display' EXIT
-run_contained ctest --preset win64 -R '^crash_sweep_' --verbose |
+run_contained ctest --preset win64 -R '^crash_sweep_' -j "$(test_jobs)" --verbose |
     grep -v -e '^[0-9]*:   step ' -e 'FS volume label'
