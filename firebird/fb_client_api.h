@@ -82,6 +82,8 @@ using isc_service_query_fn = IscStatus(WINAPI*)(IscStatus*, FbHandle*, FbHandle*
                                                 unsigned short, const char*, unsigned short, char*);
 using isc_drop_database_fn = IscStatus(WINAPI*)(IscStatus*, FbHandle*);
 
+// Kept as laid out (the entries in rows, as the client library lists them).
+// clang-format off
 #define FB_CLIENT_ENTRIES(X)                                                                                  \
     X(isc_attach_database) X(isc_start_transaction) X(isc_commit_transaction) X(isc_rollback_transaction)     \
     X(isc_commit_retaining) X(isc_rollback_retaining) X(isc_detach_database) X(isc_dsql_allocate_statement)   \
@@ -93,6 +95,7 @@ using isc_drop_database_fn = IscStatus(WINAPI*)(IscStatus*, FbHandle*);
     X(isc_close_blob) X(isc_cancel_blob) X(isc_blob_info) X(isc_vax_integer) X(isc_get_client_major_version)  \
     X(isc_get_client_minor_version) X(isc_dsql_sql_info) X(isc_portable_integer) X(isc_service_attach)        \
     X(isc_service_detach) X(isc_service_start) X(isc_service_query) X(isc_drop_database)
+// clang-format on
 
 struct FbClientApi {
 #define FB_CLIENT_FIELD(name) name##_fn name = nullptr;

@@ -40,8 +40,11 @@ struct PayloadItem {
     unsigned flags;                 // PayloadFlag bits
 };
 
+// Kept as laid out (one row, one line).
+// clang-format off
 #define VELKARIS_PAYLOAD_ROW(resource, file, subdirectory, taken_by, size, ...) \
     { resource, L##resource, file, L##file, L##subdirectory, taken_by, size, 0u __VA_OPT__(|) __VA_ARGS__ }
+// clang-format on
 
 inline constexpr PayloadItem payload_catalogue[] = {
     VELKARIS_PAYLOAD_ROW("FIREBIRD_CONF", "firebird.conf", "", TAKEN_BY_TEST, 27661),

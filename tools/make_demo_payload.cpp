@@ -54,6 +54,8 @@ private:
     uint64_t state_ = 0xcbf29ce484222325ull;
 };
 
+// Kept as laid out (the words packed, not one a line).
+// clang-format off
 constexpr std::string_view words[] = {
     "DefaultDbCachePages", "RemoteServicePort", "TempDirectories", "ExternalFileAccess", "UdfAccess",
     "LockMemSize", "CpuAffinityMask", "Restrict", "None", "Full", "=", "#", "\t", "lista", "płac",
@@ -62,6 +64,7 @@ constexpr std::string_view words[] = {
     "LoadLibraryW", "kernel32.dll", "CHARACTER SET", "WIN1250", "UTF8", "COLLATE", "PXW_PLK",
     "0", "1", "8", "64", "3050", "2048", "true", "false", "<assembly>", "</file>", "version",
 };
+// clang-format on
 
 void append_text(std::string& out, size_t n, Random& random, const char* line_end)
 {

@@ -23,6 +23,8 @@ volatile size_t shown_length;
 
 // Code page 1250, bytes 0x80..0xFF; the five bytes it leaves unassigned
 // map to the control characters of their own number, as Windows maps them.
+// Kept as laid out (eight code points a row, as the code page's tables print them).
+// clang-format off
 const wchar_t cp1250_high[128] = {
     0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
     0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
@@ -41,6 +43,7 @@ const wchar_t cp1250_high[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9
 };
+// clang-format on
 
 struct RegistryValue {
     bool set = false;
