@@ -39,16 +39,16 @@ namespace {
 
 int rounds = 5;
 bool emulated = false;
-constexpr double extraction_target = 1.15;     // times the floor
-constexpr double peer_target = 0.8;            // times the NSIS peer's extraction
-constexpr uint64_t memory_slack = 8'000'000;   // bytes above the private bytes before extraction
+constexpr double extraction_target = 1.15;   // times the floor
+constexpr double peer_target = 0.8;          // times the NSIS peer's extraction
+constexpr uint64_t memory_slack = 8'000'000; // bytes above the private bytes before extraction
 constexpr double megabyte = 1e6;
 
 struct Row {
     const PayloadItem* item;
     const unsigned char* packed; // the resource, where the module holds it
     uint32_t packed_size;
-    uint32_t unpacked_size;      // as the resource declares it
+    uint32_t unpacked_size; // as the resource declares it
 };
 
 int report_box(const MessageBoxRequest& request)
@@ -131,8 +131,8 @@ bool write_once(const FloorRow& floor, const void* bytes, DWORD size)
 {
     if (!floor.subdirectory.empty())
         CreateDirectoryW(floor.subdirectory.c_str(), nullptr);
-    ScopedFile file(
-        CreateFileW(floor.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedFile file(CreateFileW(floor.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
     DWORD written = 0;
     return file && WriteFile(file.get(), bytes, size, &written, nullptr) && written == size;
 }
@@ -245,7 +245,8 @@ struct MemoryUse {
     bool within_slack() const { return peak <= before + memory_slack; }
 };
 
-template <typename Work> bool measure_memory(MemoryUse& use, Work work)
+template <typename Work>
+bool measure_memory(MemoryUse& use, Work work)
 {
     PeakPrivateBytes peak;
     use.before = process_memory().private_bytes;
@@ -404,7 +405,8 @@ int wmain(int argc, wchar_t** argv)
     enum { by_installer, by_floor, by_fresh_block_floor, contenders };
     Cost best[contenders];
     const std::wstring folders[contenders] = {work + L"\\installer", work + L"\\floor", work + L"\\fresh-blocks"};
-    const std::vector<FloorRow> plans[contenders] = {{}, floor_plan(rows, folders[by_floor]),
+    const std::vector<FloorRow> plans[contenders] = {{},
+                                                     floor_plan(rows, folders[by_floor]),
                                                      floor_plan(rows, folders[by_fresh_block_floor])};
     for (int round = 0; round < rounds; ++round) {
         for (const std::wstring& folder : folders)

@@ -142,8 +142,8 @@ int wmain(int argc, wchar_t** argv)
         const std::string install_line = std::string(kind.name) + " kind: \"Instalacja\" to the success box";
         const std::string removal_line = std::string("removal after the ") + kind.name + " kind";
         print_times(install_line.c_str(), installs);
-        std::printf("    the installer's private bytes: %.1f MB before, %.1f MB at the peak\n", double(idle) / megabyte,
-                    double(peak) / megabyte);
+        std::printf("    the installer's private bytes: %.1f MB before, %.1f MB at the peak\n",
+                    double(idle) / megabyte, double(peak) / megabyte);
         print_times(removal_line.c_str(), removals);
     }
     CoUninitialize();

@@ -48,8 +48,8 @@ using isc_dsql_fetch_fn = IscStatus(WINAPI*)(IscStatus*, FbHandle*, unsigned sho
 using isc_dsql_execute_fn = IscStatus(WINAPI*)(IscStatus*, FbHandle*, FbHandle*, unsigned short, const XSQLDA*);
 using isc_dsql_execute2_fn = IscStatus(WINAPI*)(IscStatus*, FbHandle*, FbHandle*, unsigned short, const XSQLDA*,
                                                 const XSQLDA*);
-using isc_dsql_execute_immediate_fn = IscStatus(WINAPI*)(IscStatus*, FbHandle*, FbHandle*, unsigned short,
-                                                         const char*, unsigned short, const XSQLDA*);
+using isc_dsql_execute_immediate_fn = IscStatus(WINAPI*)(IscStatus*, FbHandle*, FbHandle*, unsigned short, const char*,
+                                                         unsigned short, const XSQLDA*);
 using isc_decode_sql_date_fn = void(WINAPI*)(const IscDate*, void*);
 using isc_decode_sql_time_fn = void(WINAPI*)(const IscTime*, void*);
 using isc_decode_timestamp_fn = void(WINAPI*)(const IscTimestamp*, void*);

@@ -19,7 +19,8 @@ constexpr const wchar_t* sysdba_password = L"" VELKARIS_SYSDBA_PASSWORD_TEXT;
 constexpr const wchar_t* administrator_password = L"" VELKARIS_ADMINISTRATOR_PASSWORD_TEXT;
 // Both go into 256-byte buffers beside a few short items; the ANSI form of a
 // text never has more bytes than its UTF-8 source.
-static_assert(sizeof(VELKARIS_SYSDBA_PASSWORD_TEXT) - 1 <= 200, "the SYSDBA password is too long for the attach buffer");
+static_assert(sizeof(VELKARIS_SYSDBA_PASSWORD_TEXT) - 1 <= 200,
+              "the SYSDBA password is too long for the attach buffer");
 static_assert(sizeof(VELKARIS_ADMINISTRATOR_PASSWORD_TEXT) - 1 <= 60,
               "the ADMINISTRATOR password is too long for the add-user request");
 

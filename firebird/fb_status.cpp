@@ -69,10 +69,7 @@ bool exception_message(const wchar_t* text, MyArray& message)
 
 } // namespace
 
-bool fb_status_has_error(const IscStatus* status)
-{
-    return status[0] == 1 && status[1] > 0;
-}
+bool fb_status_has_error(const IscStatus* status) { return status[0] == 1 && status[1] > 0; }
 
 int fb_report_status(const wchar_t* operation, const IscStatus* status)
 {

@@ -140,10 +140,10 @@ void app_config_defaults(AppConfigRecord& record)
         uint16_t offset;
         int32_t value;
     } integers[] = {
-        {544, 1},  {548, 1},  {588, 2},  {592, 2},  {596, 3},   {600, 3},   {604, 3},   {608, 2},
-        {612, 3},  {616, 3},  {620, 5},  {632, 1},  {636, 1},   {640, 1},   {644, 1},   {648, 1},
-        {652, 1},  {656, 1},  {724, 1},  {740, 1},  {744, 1},   {764, 1},   {768, 1},   {796, 1},
-        {828, 1},  {1536, 1}, {2268, 1}, {2272, 1}, {2276, 1},  {2560, 1},  {3040, 1},  {3304, 1},
+        {544, 1}, {548, 1},  {588, 2},  {592, 2},  {596, 3},  {600, 3},  {604, 3},  {608, 2},
+        {612, 3}, {616, 3},  {620, 5},  {632, 1},  {636, 1},  {640, 1},  {644, 1},  {648, 1},
+        {652, 1}, {656, 1},  {724, 1},  {740, 1},  {744, 1},  {764, 1},  {768, 1},  {796, 1},
+        {828, 1}, {1536, 1}, {2268, 1}, {2272, 1}, {2276, 1}, {2560, 1}, {3040, 1}, {3304, 1},
     };
     for (const auto& field : integers)
         put_int(record, field.offset, field.value);
@@ -187,8 +187,8 @@ bool read_app_config_connection(const wchar_t* path, AppConfigConnection& connec
         return false;
     return wide_text(record, server_prefix_offset, prefix, connection.server_prefix,
                      std::size(connection.server_prefix)) &&
-           wide_text(record, database_path_offset + size_t(prefix), path_length - prefix,
-                     connection.server_directory, std::size(connection.server_directory));
+           wide_text(record, database_path_offset + size_t(prefix), path_length - prefix, connection.server_directory,
+                     std::size(connection.server_directory));
 }
 
 bool write_app_config(const InstallContext& run, const wchar_t* server_name, const wchar_t* server_directory)

@@ -15,7 +15,7 @@ struct AppConfigRecord {
 static_assert(sizeof(AppConfigRecord) == 4096);
 
 constexpr size_t server_prefix_offset = 0;
-constexpr size_t server_prefix_capacity = 256;   // 255 bytes and the zero
+constexpr size_t server_prefix_capacity = 256; // 255 bytes and the zero
 constexpr size_t database_path_offset = 256;
 constexpr size_t database_path_capacity = 544 - 256; // must end before the first integer
 constexpr size_t large_screen_offset = 3540;

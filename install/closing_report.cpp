@@ -26,8 +26,8 @@ void report_outcome(const FlowDialog& dialog, const LinkResults& links, const Fi
     else if (links.desktop)
         format_text(text, L"%ls\n\nSkrót do programu został umieszczony na Pulpicie.%ls", head, note);
     else if (links.group)
-        format_text(text, L"%ls\n\nSkrót do programu został umieszczony w grupie \"Start\\Programy\\%ls\".%ls",
-                    head, product_name, note);
+        format_text(text, L"%ls\n\nSkrót do programu został umieszczony w grupie \"Start\\Programy\\%ls\".%ls", head,
+                    product_name, note);
     else
         format_text(text, L"%ls%ls", head, note);
     if (failures[0])

@@ -7,7 +7,7 @@
 constexpr size_t file_list_capacity = 400; // wide characters, zero included
 // The list under its heading.
 constexpr size_t file_list_text_capacity = file_list_capacity + 64;
-constexpr int file_list_lines = 8;         // names listed before the list is cut
+constexpr int file_list_lines = 8; // names listed before the list is cut
 
 struct FileList {
     wchar_t list[file_list_capacity] = {}; // the names, one a line

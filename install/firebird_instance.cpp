@@ -20,8 +20,8 @@ void views_in_order(InstanceView first, REGSAM (&views)[2])
     views[1] = first == InstanceView::sixty_four_bit_first ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
 }
 
-constexpr InstanceView own_view =
-    sizeof(void*) == 8 ? InstanceView::sixty_four_bit_first : InstanceView::thirty_two_bit_first;
+constexpr InstanceView own_view = sizeof(void*) == 8 ? InstanceView::sixty_four_bit_first
+                                                     : InstanceView::thirty_two_bit_first;
 
 enum class InstanceValue { found, no_key, unreadable };
 
@@ -39,7 +39,8 @@ InstanceValue read_instance_in(REGSAM view, wchar_t (&directory)[registry_direct
 // The first of the instance's files at these places that exists, into
 // `path`; false when none does.
 template <size_t N>
-bool first_present(const wchar_t* instance, const wchar_t* const (&relative)[N], wchar_t (&path)[instance_path_capacity])
+bool first_present(const wchar_t* instance, const wchar_t* const (&relative)[N],
+                   wchar_t (&path)[instance_path_capacity])
 {
     for (const wchar_t* name : relative)
         if (join_path(path, instance, name) && path_exists(path))
@@ -69,7 +70,9 @@ int read_firebird_instance(int show_messages, InstanceView first, wchar_t* insta
         key_found = key_found || read == InstanceValue::unreadable;
     }
     if (show_messages)
-        message_box_w(nullptr, key_found ? L"Nie można odczytać klucza w rejestrze ..." : L"Nie można otworzyć klucza w rejestrze ...",
+        message_box_w(nullptr,
+                      key_found ? L"Nie można odczytać klucza w rejestrze ..."
+                                : L"Nie można otworzyć klucza w rejestrze ...",
                       main_caption, unowned_warning_style);
     return 0;
 }
@@ -80,7 +83,8 @@ bool firebird_server_installed(InstalledServer& server)
     views_in_order(own_view, views);
     for (REGSAM view : views) {
         wchar_t value[registry_directory_capacity];
-        if (read_instance_in(view, value) == InstanceValue::found && first_present(value, server_programs, server.program)) {
+        if (read_instance_in(view, value) == InstanceValue::found &&
+            first_present(value, server_programs, server.program)) {
             wcscpy(server.instance, value);
             return true;
         }
@@ -104,9 +108,10 @@ int is_wow64()
         return 1;
     using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
     HMODULE kernel = GetModuleHandleW(L"kernel32");
-    auto query = kernel ? reinterpret_cast<IsWow64ProcessFunction>(
-                              reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))
-                        : nullptr;
+    auto query =
+        kernel ? reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(GetProcAddress(kernel,
+                                                                                                 "IsWow64Process")))
+               : nullptr;
     BOOL wow64 = FALSE;
     if (!query || !query(GetCurrentProcess(), &wow64))
         return 0;

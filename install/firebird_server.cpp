@@ -96,8 +96,9 @@ bool ensure_administrator(FlowDialog& dialog, WaitNotice& notice, const wchar_t*
 void warn_library_not_written(const FlowDialog& dialog, const wchar_t* instance, const PayloadItem& row)
 {
     wchar_t text[instance_dir_capacity + 128];
-    if (!format_text(text, L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku:\n"
-                           L"%ls\\udf\\%ls",
+    if (!format_text(text,
+                     L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku:\n"
+                     L"%ls\\udf\\%ls",
                      instance, row.file_name_w))
         format_text(text, L"Instalacja serwera Firebird zakończona z błędami ...\n\nNie można zapisać pliku: %ls",
                     row.file_name_w);
@@ -228,16 +229,16 @@ void install_firebird_server(InstallType kind, FlowDialog& dialog, WaitNotice& n
     InstalledServer existing;
     if (firebird_server_installed(existing)) {
         dialog.inform(L"UWAGA:\n\nSerwer Firebird SQL jest już zainstalowany na tym komputerze ...\n\n"
-                                L"Aby zainstalować go ponownie należy odinstalować istniejącą wersję.\n"
-                                L"Tymczasem nasz program kadrowo-płacowy będzie używał istniejącej wersji serwera Firebird.");
+                      L"Aby zainstalować go ponownie należy odinstalować istniejącą wersję.\n"
+                      L"Tymczasem nasz program kadrowo-płacowy będzie używał istniejącej wersji serwera Firebird.");
         finish_installed_server(dialog, notice, client, existing);
         return;
     }
     if (!dialog.ask(L"UWAGA:\n\nTeraz nastąpi instalacja darmowego serwera Firebird SQL (wersja 2.5.8) na tym "
-                          L"komputerze.\n\nUWAGA:\n\n1. Przed instalacją serwera Firebird należy odinstalować ewentualną\n"
-                          L"już istniejącą starszą wersję serwera Firebird.\n\n2. W trakcie instalacji serwera Firebird "
-                          L"wskazane jest zatwierdzanie\nwszystkiego krok po kroku, tak jak proponuje program "
-                          L"instalacyjny.\n\nDokonać instalacji serwera Firebird ?"))
+                    L"komputerze.\n\nUWAGA:\n\n1. Przed instalacją serwera Firebird należy odinstalować ewentualną\n"
+                    L"już istniejącą starszą wersję serwera Firebird.\n\n2. W trakcie instalacji serwera Firebird "
+                    L"wskazane jest zatwierdzanie\nwszystkiego krok po kroku, tak jak proponuje program "
+                    L"instalacyjny.\n\nDokonać instalacji serwera Firebird ?"))
         return;
     const int use_64bit = is_wow64() && dialog.ask(L"Czy zainstalować serwer Firebird w wersji 64-bitowej ?");
     if (!run_firebird_setup(dialog, use_64bit))

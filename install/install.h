@@ -13,11 +13,11 @@ class WaitNotice;
 // What the user chose in the dialog when pressing the button, as typed.
 struct InstallRequest {
     InstallType type = INSTALL_SERVER;
-    std::wstring directory;         // the program directory
-    std::wstring server_name;       // the client workstation's server
-    std::wstring server_directory;  // and its directory there
+    std::wstring directory;        // the program directory
+    std::wstring server_name;      // the client workstation's server
+    std::wstring server_directory; // and its directory there
     bool licence_accepted = false;
-    bool large_screen = false;      // the work area is large, which velkaris.cfg records
+    bool large_screen = false; // the work area is large, which velkaris.cfg records
     // The installation the dialog shows: only its directory is updated.
     bool installed = false;
     std::wstring installed_directory;

@@ -13,8 +13,8 @@ void write_install_record(const wchar_t* directory)
     if (!directory || !directory[0])
         return;
     ScopedKey record;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, install_record_key, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, record.out(), nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, install_record_key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, record.out(), nullptr) != ERROR_SUCCESS)
         return;
     const DWORD bytes = DWORD((wcslen(directory) + 1) * sizeof(wchar_t));
     RegSetValueExW(record.get(), L"Katalog", 0, REG_SZ, reinterpret_cast<const BYTE*>(directory), bytes);
@@ -35,7 +35,4 @@ int read_install_record(wchar_t (&directory)[registry_directory_capacity])
     return 1;
 }
 
-void delete_install_record()
-{
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, install_record_key);
-}
+void delete_install_record() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, install_record_key); }

@@ -7,8 +7,8 @@
 
 struct InstalledKind {
     InstallType type = INSTALL_CLIENT;
-    wchar_t server_name[server_prefix_capacity] = {};       // client kind: as typed, without the ":" added
-    wchar_t server_directory[database_path_capacity] = {};  // client kind
+    wchar_t server_name[server_prefix_capacity] = {};      // client kind: as typed, without the ":" added
+    wchar_t server_directory[database_path_capacity] = {}; // client kind
 };
 
 // Reads the kind of the installation in `directory`:

@@ -25,4 +25,5 @@ constexpr size_t directory_message_capacity = 700;
 
 // "Katalog programu "<directory>" nie jest pełną ścieżką ..." followed by
 // `more`, or without the directory when it would not fit.
-void describe_not_full_path(wchar_t (&text)[directory_message_capacity], const wchar_t* directory, const wchar_t* more);
+void describe_not_full_path(wchar_t (&text)[directory_message_capacity], const wchar_t* directory,
+                            const wchar_t* more);

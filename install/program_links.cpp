@@ -24,7 +24,8 @@ LinkResults create_program_links(const FlowDialog& dialog, const wchar_t* direct
 
     if (!shortcut_exists(CSIDL_COMMON_PROGRAMS, program_group_name, L""))
         return results;
-    results.group = create_shortcut(application.path(), program_group_name, application_link_name, CSIDL_COMMON_PROGRAMS);
+    results.group =
+        create_shortcut(application.path(), program_group_name, application_link_name, CSIDL_COMMON_PROGRAMS);
     if (!results.group) {
         wchar_t text[200];
         format_text(text, L"Nie można utworzyć skrótu w grupie \"Start\\Programy\\%ls\" ...", product_name);

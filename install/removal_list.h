@@ -16,23 +16,14 @@
 inline constexpr const PayloadItem* files_before_database[] = {
     &payload_row("FIREBIRD_CONF"),
     &payload_row("FBCLIENT"), // fbclient.dll, whichever of the two libraries of that name is there
-    &payload_row("LUMORA"),
-    &payload_row("IB_UTIL"),
-    &payload_row("ICUDT30"),
-    &payload_row("ICUIN30"),
-    &payload_row("ICUUC30"),
-    &payload_row("MSVCP80"),
-    &payload_row("MSVCR80"),
-    &payload_row("VC80_MANIFEST"),
-    &payload_row("EXE_VELK"),
-    &payload_row("_FIRMY"),
-    &payload_row("DEMO"),
-    &payload_row("LICENCJA"),
+    &payload_row("LUMORA"),        &payload_row("IB_UTIL"), &payload_row("ICUDT30"), &payload_row("ICUIN30"),
+    &payload_row("ICUUC30"),       &payload_row("MSVCP80"), &payload_row("MSVCR80"), &payload_row("VC80_MANIFEST"),
+    &payload_row("EXE_VELK"),      &payload_row("_FIRMY"),  &payload_row("DEMO"),    &payload_row("LICENCJA"),
 };
 inline constexpr const PayloadItem& company_database = payload_row("FIRMA");
 inline constexpr const PayloadItem* files_after_database[] = {
-    &payload_row("HELP"), &payload_row("FIREBIRD_MSG"), &payload_row("FBINTL_DLL"), &payload_row("FBINTL_CONF"),
-    &payload_row("KR_UDF"),
+    &payload_row("HELP"),        &payload_row("FIREBIRD_MSG"), &payload_row("FBINTL_DLL"),
+    &payload_row("FBINTL_CONF"), &payload_row("KR_UDF"),
 };
 // Paths relative to the program directory.
 inline constexpr const wchar_t* files_always_deleted[] = {
@@ -43,12 +34,15 @@ namespace removal_detail {
 
 constexpr bool same_file(const PayloadItem& a, const PayloadItem& b)
 {
-    return std::wstring_view(a.subdirectory_w) == b.subdirectory_w && std::wstring_view(a.file_name_w) == b.file_name_w;
+    return std::wstring_view(a.subdirectory_w) == b.subdirectory_w &&
+           std::wstring_view(a.file_name_w) == b.file_name_w;
 }
 
-template <size_t N> constexpr bool listed_in(const PayloadItem& item, const PayloadItem* const (&list)[N])
+template <size_t N>
+constexpr bool listed_in(const PayloadItem& item, const PayloadItem* const (&list)[N])
 {
-    return std::any_of(std::begin(list), std::end(list), [&item](const PayloadItem* listed) { return same_file(item, *listed); });
+    return std::any_of(std::begin(list), std::end(list),
+                       [&item](const PayloadItem* listed) { return same_file(item, *listed); });
 }
 
 } // namespace removal_detail

@@ -113,10 +113,12 @@ bool usable_program_directory(FlowDialog& dialog, const wchar_t* directory)
         dialog.refuse(FlowField::program_directory, text);
         break;
     case DirectoryName::dot_name:
-        dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...");
+        dialog.refuse(FlowField::program_directory,
+                      L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...");
         break;
     case DirectoryName::trimmed_name:
-        dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...");
+        dialog.refuse(FlowField::program_directory,
+                      L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...");
         break;
     }
     return false;
@@ -149,14 +151,15 @@ bool everything_fits(FlowDialog& dialog, const CheckedInstall& checked)
         return true;
     switch (fit) {
     case AppConfigFit::program_dir_inexact:
-        dialog.refuse(FlowField::program_directory, L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...");
+        dialog.refuse(FlowField::program_directory,
+                      L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...");
         break;
     case AppConfigFit::server_name_inexact:
         dialog.refuse(FlowField::server_name, L"Nazwa Serwera zawiera znaki spoza strony kodowej systemu ...");
         break;
     case AppConfigFit::server_dir_inexact:
         dialog.refuse(FlowField::server_directory,
-                     L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...");
+                      L"Nazwa Katalogu na Serwerze zawiera znaki spoza strony kodowej systemu ...");
         break;
     default: // too long: the one refusal left
         if (run.kind == INSTALL_CLIENT)

@@ -24,20 +24,20 @@ enum PayloadTaker : unsigned {
 
 // What the installer does with a row beyond writing it out.
 enum PayloadFlag : unsigned {
-    PAYLOAD_KEEP_EXISTING = 1u << 0, // never replaces a file already in the program directory
-    PAYLOAD_SETUP_PROGRAM = 1u << 1, // a Firebird server setup program, run from a folder of its own
+    PAYLOAD_KEEP_EXISTING = 1u << 0,  // never replaces a file already in the program directory
+    PAYLOAD_SETUP_PROGRAM = 1u << 1,  // a Firebird server setup program, run from a folder of its own
     PAYLOAD_SERVER_LIBRARY = 1u << 2, // the function library written into the server's udf directory
 };
 
 struct PayloadItem {
-    const char* resource;           // upper-case RT_RCDATA name
+    const char* resource; // upper-case RT_RCDATA name
     const wchar_t* resource_w;
-    const char* file_name;          // target file name
+    const char* file_name; // target file name
     const wchar_t* file_name_w;
-    const wchar_t* subdirectory_w;  // of the program directory: L"intl", L"udf" or L"" (none)
-    unsigned taken_by;              // PayloadTaker bits
-    uint32_t release_size;          // unpacked length of the release file, in bytes
-    unsigned flags;                 // PayloadFlag bits
+    const wchar_t* subdirectory_w; // of the program directory: L"intl", L"udf" or L"" (none)
+    unsigned taken_by;             // PayloadTaker bits
+    uint32_t release_size;         // unpacked length of the release file, in bytes
+    unsigned flags;                // PayloadFlag bits
 };
 
 // Kept as laid out (one row, one line).
@@ -72,8 +72,7 @@ inline constexpr PayloadItem payload_catalogue[] = {
     VELKARIS_PAYLOAD_ROW("_FIRMY", "_firmy.fdb", "", TAKEN_BY_TEST | TAKEN_BY_SERVER, 1867776),
     VELKARIS_PAYLOAD_ROW("DEMO", "demo.fdb", "", TAKEN_BY_TEST | TAKEN_BY_SERVER, 20721664),
     // The company's database: written once, never replaced.
-    VELKARIS_PAYLOAD_ROW("FIRMA", "firma.fdb", "", TAKEN_BY_TEST | TAKEN_BY_SERVER, 27729920,
-                         PAYLOAD_KEEP_EXISTING),
+    VELKARIS_PAYLOAD_ROW("FIRMA", "firma.fdb", "", TAKEN_BY_TEST | TAKEN_BY_SERVER, 27729920, PAYLOAD_KEEP_EXISTING),
     VELKARIS_PAYLOAD_ROW("FIRE", "firebird.exe", "", TAKEN_BY_SERVER_SETUP_32, 6528930, PAYLOAD_SETUP_PROGRAM),
     VELKARIS_PAYLOAD_ROW("FIRE64", "firebird.exe", "", TAKEN_BY_SERVER_SETUP_64, 9964131, PAYLOAD_SETUP_PROGRAM),
     VELKARIS_PAYLOAD_ROW("KR_UDF64", "kr_udf.dll", "", TAKEN_BY_SERVER_SETUP_64, 57856, PAYLOAD_SERVER_LIBRARY),
@@ -144,7 +143,7 @@ constexpr const PayloadItem& server_setup_row(int use_64bit, PayloadFlag flag)
 }
 
 static_assert(server_setup_row(0, PAYLOAD_SETUP_PROGRAM).taken_by == TAKEN_BY_SERVER_SETUP_32 &&
-              server_setup_row(1, PAYLOAD_SETUP_PROGRAM).taken_by == TAKEN_BY_SERVER_SETUP_64 &&
-              server_setup_row(0, PAYLOAD_SERVER_LIBRARY).release_size != 0 &&
-              server_setup_row(1, PAYLOAD_SERVER_LIBRARY).release_size != 0,
+                  server_setup_row(1, PAYLOAD_SETUP_PROGRAM).taken_by == TAKEN_BY_SERVER_SETUP_64 &&
+                  server_setup_row(0, PAYLOAD_SERVER_LIBRARY).release_size != 0 &&
+                  server_setup_row(1, PAYLOAD_SERVER_LIBRARY).release_size != 0,
               "each server bitness has one setup program and one function library");

@@ -29,7 +29,8 @@ bool keep_access_list(const wchar_t* from, HANDLE temporary)
 {
     ScopedFile old(CreateFileW(from, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+                               FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+                               nullptr));
     if (!old) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -46,9 +47,9 @@ bool keep_access_list(const wchar_t* from, HANDLE temporary)
         return false;
     if (!list)
         return true;
-    const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
-                                                                       ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
     return SetSecurityInfo(temporary, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr) == ERROR_SUCCESS;
 }
 
@@ -65,7 +66,8 @@ bool StagedFile::open(const wchar_t* target)
     // The name is the installer's own, so what stands there was left by a
     // run that was ended part-way.
     DeleteFileW(temporary_);
-    file_.reset(CreateFileW(temporary_, GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    file_.reset(CreateFileW(temporary_, GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
     if (!file_) {
         // Nothing of ours was created; what stands there is not deleted.
         temporary_[0] = 0;

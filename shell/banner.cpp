@@ -33,15 +33,9 @@ void fill(HDC dc, const RECT& rect, COLORREF colour)
 
 } // namespace
 
-int banner_stripe_edge(int left, int width, int stripe)
-{
-    return left + (width * stripe) / banner_stripe_count;
-}
+int banner_stripe_edge(int left, int width, int stripe) { return left + (width * stripe) / banner_stripe_count; }
 
-COLORREF banner_stripe_colour(int stripe)
-{
-    return RGB(0, 36 + stripe, 36 + stripe);
-}
+COLORREF banner_stripe_colour(int stripe) { return RGB(0, 36 + stripe, 36 + stripe); }
 
 void paint_banners(HWND window)
 {

@@ -46,8 +46,7 @@ const InstallType* selected_kind(HWND window)
     return row >= 0 && size_t(row) < std::size(install_type_rows) ? &install_type_rows[row].type : nullptr;
 }
 
-constexpr int server_field_ids[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL,
-                                    IDC_SERVER_DIR};
+constexpr int server_field_ids[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL, IDC_SERVER_DIR};
 
 // The row of an installation found to update, its server fields set as
 // found for a client workstation; row 0 for a first installation.

@@ -10,8 +10,8 @@
 // the brush that the dialog stored in it.
 struct InstallerDialog {
     HWND window = nullptr;
-    HFONT licence_font = nullptr;  // Courier New for the licence edit, or null
-    HBRUSH white_brush = nullptr;  // the licence edit's background, or null
+    HFONT licence_font = nullptr;   // Courier New for the licence edit, or null
+    HBRUSH white_brush = nullptr;   // the licence edit's background, or null
     FbClientModule firebird_client; // kept across the server installations of the run
 };
 

@@ -39,8 +39,8 @@ void restrict_library_search()
     // lack the function, and the executable must still start there.
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
     HMODULE kernel = GetModuleHandleW(L"kernel32");
-    auto set_default = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
-                                    GetProcAddress(kernel, "SetDefaultDllDirectories")))
+    auto set_default = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+                                    reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
                               : nullptr;
     if (set_default)
         set_default(LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -99,10 +99,7 @@ void detect_previous_installation()
     installer_state.installed = application.fits() && path_exists(application.path()) ? 1 : 0;
 }
 
-bool is_large_work_area(const RECT& area)
-{
-    return area.right - area.left >= 1200 && area.bottom - area.top >= 720;
-}
+bool is_large_work_area(const RECT& area) { return area.right - area.left >= 1200 && area.bottom - area.top >= 720; }
 
 void measure_work_area()
 {

@@ -9,15 +9,15 @@
 #include "install/wait_notice.h"
 
 struct WaitWindow {
-    HWND window;                 // the open window, or null
-    wchar_t caption[256];        // set on opening; empty keeps the template's empty title
-    wchar_t template_name[256];  // the dialog template
-    int auto_destroy;            // non-zero: ending the record destroys an open window
+    HWND window;                // the open window, or null
+    wchar_t caption[256];       // set on opening; empty keeps the template's empty title
+    wchar_t template_name[256]; // the dialog template
+    int auto_destroy;           // non-zero: ending the record destroys an open window
 
-    WaitWindow();                // as wait_window_init
+    WaitWindow(); // as wait_window_init
     WaitWindow(const WaitWindow&) = delete;
     WaitWindow& operator=(const WaitWindow&) = delete;
-    ~WaitWindow();               // wait_window_destroy
+    ~WaitWindow(); // wait_window_destroy
 };
 
 // Resets the record: no window, no auto-destroy, caption "Zaczekaj ...",

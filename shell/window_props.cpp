@@ -12,7 +12,7 @@ WindowPropTable window_prop_table;
 namespace {
 
 constexpr const char* property_names[] = {
-    "MyProp",    "Anch_OrgW",  "Anch_OrgH",        "Anch_Left",   "Anch_Top",
+    "MyProp",     "Anch_OrgW",   "Anch_OrgH",        "Anch_Left",   "Anch_Top",
     "Anch_Right", "Anch_Bottom", "Anch_OldProcProp", "DwStyleProp",
 };
 

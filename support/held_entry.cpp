@@ -45,10 +45,13 @@ Held open_held(const wchar_t* path, DWORD access, DWORD share, ScopedFile& handl
                              nullptr));
     if (!handle) {
         switch (GetLastError()) {
-        case ERROR_SHARING_VIOLATION: return Held::busy;
+        case ERROR_SHARING_VIOLATION:
+            return Held::busy;
         case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return Held::missing;
-        default: return Held::failed;
+        case ERROR_PATH_NOT_FOUND:
+            return Held::missing;
+        default:
+            return Held::failed;
         }
     }
     if (!GetFileInformationByHandle(handle.get(), &information)) {

@@ -3,7 +3,7 @@
 #pragma once
 
 enum InstallType : int {
-    INSTALL_TEST = 1,    // single-user test version on the embedded server
-    INSTALL_SERVER = 2,  // application and database server
-    INSTALL_CLIENT = 3,  // client workstation
+    INSTALL_TEST = 1,   // single-user test version on the embedded server
+    INSTALL_SERVER = 2, // application and database server
+    INSTALL_CLIENT = 3, // client workstation
 };

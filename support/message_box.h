@@ -15,9 +15,9 @@ inline constexpr UINT unowned_warning_style = MB_SETFOREGROUND | MB_TASKMODAL | 
 
 struct MessageBoxRequest {
     HWND owner;
-    const wchar_t* text_w;    // set for message_box_w, else null
+    const wchar_t* text_w; // set for message_box_w, else null
     const wchar_t* caption_w;
-    const char* text_a;       // set for message_box_a, else null
+    const char* text_a; // set for message_box_a, else null
     const char* caption_a;
     UINT style;
 };

@@ -31,8 +31,7 @@ void report_malloc_failure(uint64_t bytes)
 
 void report_realloc_failure()
 {
-    message_box_w(nullptr, L"Cannot allocate memory (my_realloc)", L"DWEX",
-                  MB_TASKMODAL | MB_ICONWARNING);
+    message_box_w(nullptr, L"Cannot allocate memory (my_realloc)", L"DWEX", MB_TASKMODAL | MB_ICONWARNING);
 }
 
 void release_storage(MyArray& array)
@@ -115,8 +114,7 @@ int my_realloc(MyArray& array, int32_t new_count)
         return 0;
     }
     if (new_bytes > array.byte_size)
-        std::memset(static_cast<char*>(block) + array.byte_size, 0,
-                    static_cast<size_t>(new_bytes - array.byte_size));
+        std::memset(static_cast<char*>(block) + array.byte_size, 0, static_cast<size_t>(new_bytes - array.byte_size));
     array.items = block;
     array.byte_size = static_cast<uint32_t>(new_bytes);
     return 1;
@@ -179,8 +177,7 @@ int my_remove(MyArray& array, int32_t index)
     if (uint32_t(index) + 1 < count) {
         char* base = array.as<char>();
         const size_t at = size_t(index) * array.element_size;
-        std::memmove(base + at, base + at + array.element_size,
-                     array.byte_size - at - array.element_size);
+        std::memmove(base + at, base + at + array.element_size, array.byte_size - at - array.element_size);
     }
     return my_realloc(array, int32_t(count - 1));
 }

@@ -12,9 +12,9 @@
 #include <cstdint>
 
 struct MyArray {
-    void* items = nullptr;       // null exactly when byte_size is 0
-    uint32_t byte_size = 0;      // always a whole multiple of element_size
-    uint32_t element_size = 0;   // 0: no element size given yet
+    void* items = nullptr;     // null exactly when byte_size is 0
+    uint32_t byte_size = 0;    // always a whole multiple of element_size
+    uint32_t element_size = 0; // 0: no element size given yet
 
     MyArray() = default;
     MyArray(const MyArray&) = delete;
@@ -23,7 +23,11 @@ struct MyArray {
     MyArray& operator=(MyArray&& other) noexcept;
     ~MyArray();
 
-    template <typename T> T* as() const { return static_cast<T*>(items); }
+    template <typename T>
+    T* as() const
+    {
+        return static_cast<T*>(items);
+    }
 };
 
 // Replaces the contents with `count` zeroed elements. The old storage is

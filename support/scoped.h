@@ -16,7 +16,11 @@ public:
     ~Scoped() { reset(); }
 
     Handle get() const { return handle_; }
-    Handle* out() { reset(); return &handle_; }
+    Handle* out()
+    {
+        reset();
+        return &handle_;
+    }
     explicit operator bool() const { return Traits::valid(handle_); }
     Handle release() { return std::exchange(handle_, Traits::empty()); }
     void reset(Handle handle = Traits::empty())
@@ -64,13 +68,13 @@ struct LocalMemoryTraits {
     static void close(HLOCAL m) { LocalFree(m); }
 };
 
-using ScopedHandle = Scoped<HANDLE, KernelHandleTraits>;  // events, mutexes, processes
-using ScopedFile = Scoped<HANDLE, FileHandleTraits>;      // CreateFileW results
+using ScopedHandle = Scoped<HANDLE, KernelHandleTraits>; // events, mutexes, processes
+using ScopedFile = Scoped<HANDLE, FileHandleTraits>;     // CreateFileW results
 using ScopedKey = Scoped<HKEY, KeyTraits>;
 using ScopedModule = Scoped<HMODULE, ModuleTraits>;
 using ScopedGdiObject = Scoped<HGDIOBJ, GdiObjectTraits>;
-using ScopedFind = Scoped<HANDLE, FindTraits>;            // FindFirstFileW searches
-using ScopedLocal = Scoped<HLOCAL, LocalMemoryTraits>;    // memory the system gave with LocalAlloc
+using ScopedFind = Scoped<HANDLE, FindTraits>;         // FindFirstFileW searches
+using ScopedLocal = Scoped<HLOCAL, LocalMemoryTraits>; // memory the system gave with LocalAlloc
 
 // Owns one reference to a COM interface.
 template <typename Interface>

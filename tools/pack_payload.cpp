@@ -64,8 +64,8 @@ bool pack(const char* resource, const Bytes& file, Bytes& packed)
     // The installer's own check, run here so that a bad resource never ships.
     Bytes unpacked(length);
     uLongf produced = length;
-    if (uncompress(unpacked.data(), &produced, packed.data() + 4, uLong(stream_size)) != Z_OK ||
-        produced != length || unpacked != file)
+    if (uncompress(unpacked.data(), &produced, packed.data() + 4, uLong(stream_size)) != Z_OK || produced != length ||
+        unpacked != file)
         return fail(resource, "the packed resource does not unpack to the file's bytes");
     return true;
 }

@@ -175,7 +175,8 @@ bool record_default_instance(const std::wstring& instance)
                         KEY_SET_VALUE | registry_view, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     const std::wstring value = instance + L"\\";
-    const LONG result = RegSetValueExW(key, firebird_default_instance, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    const LONG result = RegSetValueExW(key, firebird_default_instance, 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(value.c_str()),
                                        DWORD((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     return result == ERROR_SUCCESS;

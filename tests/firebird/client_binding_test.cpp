@@ -33,10 +33,7 @@ std::vector<std::pair<std::string, void*>> table_entries()
     return entries;
 }
 
-IscLong WINAPI bound_before(char*, unsigned int, const IscStatus**)
-{
-    return 0;
-}
+IscLong WINAPI bound_before(char*, unsigned int, const IscStatus**) { return 0; }
 
 void expect_load_message(const MessageBoxRecorder& boxes)
 {
@@ -65,7 +62,8 @@ TEST(ClientBinding, ACompleteLibraryBindsAllFortyThreeEntriesByName)
 
     wchar_t loaded[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(session.module(), loaded, MAX_PATH), 0u);
-    EXPECT_EQ(std::filesystem::path(loaded), std::filesystem::path(double_instance(L"complete") + L"\\bin\\fbclient.dll"));
+    EXPECT_EQ(std::filesystem::path(loaded),
+              std::filesystem::path(double_instance(L"complete") + L"\\bin\\fbclient.dll"));
 }
 
 TEST(ClientBinding, NoLibraryInTheInstanceShowsTheLoadMessageAndLeavesTheTable)
@@ -227,8 +225,8 @@ TEST(ClientBinding, ALibraryLackingANameIsRejectedWithOneBoxForTheFirstMissingNa
         const wchar_t* variant;
         const char* first_missing;
     };
-    for (const Case& c : {Case{L"without_fb_interpret", "fb_interpret"},
-                          Case{L"without_sqlcode_and_drop", "isc_sqlcode"}}) {
+    for (const Case& c :
+         {Case{L"without_fb_interpret", "fb_interpret"}, Case{L"without_sqlcode_and_drop", "isc_sqlcode"}}) {
         SCOPED_TRACE(c.first_missing);
         const std::wstring library = double_instance(c.variant) + L"\\bin\\fbclient.dll";
         MessageBoxRecorder boxes;

@@ -15,10 +15,7 @@
 
 using Bytes = std::vector<unsigned char>;
 
-inline Bytes text_bytes(const char* text)
-{
-    return Bytes(text, text + std::strlen(text));
-}
+inline Bytes text_bytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
 
 inline Bytes operator+(Bytes a, const Bytes& b)
 {

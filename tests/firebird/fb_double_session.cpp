@@ -14,10 +14,7 @@ Function control(HMODULE module, const char* name)
 
 } // namespace
 
-std::wstring double_instance(const wchar_t* variant)
-{
-    return std::wstring(FB_DOUBLE_ROOT) + L"\\" + variant;
-}
+std::wstring double_instance(const wchar_t* variant) { return std::wstring(FB_DOUBLE_ROOT) + L"\\" + variant; }
 
 FbDoubleSession::FbDoubleSession(const wchar_t* variant)
 {
@@ -41,15 +38,9 @@ FbDoubleSession::~FbDoubleSession()
     fb_client_api = {};
 }
 
-HMODULE FbDoubleSession::module() const
-{
-    return client_.get();
-}
+HMODULE FbDoubleSession::module() const { return client_.get(); }
 
-void FbDoubleSession::reset() const
-{
-    reset_();
-}
+void FbDoubleSession::reset() const { reset_(); }
 
 void FbDoubleSession::script_error(const char* entry, const std::vector<const char*>& lines) const
 {
@@ -78,7 +69,4 @@ std::vector<std::string> FbDoubleSession::call_entries() const
     return entries;
 }
 
-int FbDoubleSession::count(const char* entry) const
-{
-    return count_(entry);
-}
+int FbDoubleSession::count(const char* entry) const { return count_(entry); }

@@ -14,10 +14,7 @@
 
 namespace {
 
-Bytes recorded_buffer(const DoubleCall& call)
-{
-    return Bytes(call.buffer, call.buffer + call.buffer_length);
-}
+Bytes recorded_buffer(const DoubleCall& call) { return Bytes(call.buffer, call.buffer + call.buffer_length); }
 
 const Bytes expected_spb = Bytes{2, 2, 28, 6} + text_bytes("SYSDBA") +
                            Bytes{29, static_cast<unsigned char>(std::strlen(VELKARIS_SYSDBA_PASSWORD_TEXT))} +
@@ -53,9 +50,8 @@ TEST_F(ServiceUsers, FindUsersSendsTheLoginTheDisplayUserRequestAndTheOneQueryIt
     EXPECT_TRUE(boxes.boxes.empty());
 
     const std::vector<DoubleCall> calls = session.calls();
-    ASSERT_EQ(session.call_entries(),
-              (std::vector<std::string>{"isc_service_attach", "isc_service_start", "isc_service_query",
-                                        "isc_service_detach"}));
+    ASSERT_EQ(session.call_entries(), (std::vector<std::string>{"isc_service_attach", "isc_service_start",
+                                                                "isc_service_query", "isc_service_detach"}));
     const DoubleCall& attach = calls[0];
     EXPECT_EQ(attach.handle, 0u);
     EXPECT_EQ(attach.name_length, 0);
@@ -113,15 +109,22 @@ TEST_F(ServiceUsers, TheParserTakesTheItemsInAnyOrderAndSplitsTheMiddleName)
          item(12, "Nowak") + Bytes{5, 1, 2, 3, 4} + item(11, "Ewa") + item(7, "NOWAK") + Bytes{6, 9, 9, 9, 9} +
              item(10, "Anna"),
          {{L"NOWAK", L"Anna", L"Ewa", L"", L"Nowak"}}},
-        {"one semicolon", item(7, "A") + item(10, "B") + item(11, "Maria;Anna") + item(12, "C") + ids,
+        {"one semicolon",
+         item(7, "A") + item(10, "B") + item(11, "Maria;Anna") + item(12, "C") + ids,
          {{L"A", L"B", L"Maria", L"Anna", L"C"}}},
-        {"two semicolons", item(7, "A") + item(10, "B") + item(11, "Maria;Anna;Ewa") + item(12, "C"),
+        {"two semicolons",
+         item(7, "A") + item(10, "B") + item(11, "Maria;Anna;Ewa") + item(12, "C"),
          {{L"A", L"B", L"Maria", L"Anna;Ewa", L"C"}}},
-        {"semicolon first", item(7, "A") + item(10, "B") + item(11, ";Anna") + item(12, "C"),
+        {"semicolon first",
+         item(7, "A") + item(10, "B") + item(11, ";Anna") + item(12, "C"),
          {{L"A", L"B", L"", L"Anna", L"C"}}},
-        {"semicolon last", item(7, "A") + item(10, "B") + item(11, "Maria;") + item(12, "C"),
+        {"semicolon last",
+         item(7, "A") + item(10, "B") + item(11, "Maria;") + item(12, "C"),
          {{L"A", L"B", L"Maria", L"", L"C"}}},
-        {"ANSI letters", item(7, "\xA3" "UKASZ") + item(10, "\xA3ukasz") + item(11, "") + item(12, "Gr\xEA\x9F"),
+        {"ANSI letters",
+         item(7, "\xA3"
+                 "UKASZ") +
+             item(10, "\xA3ukasz") + item(11, "") + item(12, "Gr\xEA\x9F"),
          {{L"ŁUKASZ", L"Łukasz", L"", L"", L"Gręź"}}},
         {"two users, with the admin flag",
          item(7, "A") + Bytes{13, 1, 0, 0, 0} + item(10, "B") + item(11, "") + item(12, "C") + ids + item(7, "D") +
@@ -147,8 +150,8 @@ TEST_F(ServiceUsers, AMalformedReplyFailsTheLookup)
     };
     const Case cases[] = {
         {"an unknown tag", users_reply(one_user + Bytes{0x20} + item(7, "D"))},
-        {"a user missing a name", users_reply(item(7, "ADMINISTRATOR") + item(10, "") + item(12, "") +
-                                              Bytes{5, 0, 0, 0, 0, 6, 0, 0, 0, 0})},
+        {"a user missing a name",
+         users_reply(item(7, "ADMINISTRATOR") + item(10, "") + item(12, "") + Bytes{5, 0, 0, 0, 0, 6, 0, 0, 0, 0})},
         // The buffer is 32768 bytes: the items end at byte 32770.
         {"a declared length beyond the buffer", Bytes{68, 0xFF, 0x7F} + one_user + Bytes{1}},
     };
@@ -160,7 +163,7 @@ TEST_F(ServiceUsers, AMalformedReplyFailsTheLookup)
         EXPECT_EQ(my_count(users), 0u);
         EXPECT_TRUE(boxes.boxes.empty());
         EXPECT_EQ(session.call_entries(), (std::vector<std::string>{"isc_service_attach", "isc_service_start",
-                                                                     "isc_service_query", "isc_service_detach"}));
+                                                                    "isc_service_query", "isc_service_detach"}));
     }
 }
 
@@ -194,8 +197,8 @@ TEST_F(ServiceUsers, AReplyThatFillsTheWholeBufferIsRead)
     // the buffer's last byte: 32764 bytes of items.
     const Bytes first = item(7, "A") + item(10, "B") + item(11, "") + item(12, "C");
     const std::string filler(32764 - first.size() - 14, 'f');
-    const Bytes reply =
-        Bytes{68, 0xFC, 0x7F} + first + item(7, "D") + item(10, filler.c_str()) + item(11, "") + item(12, "F") + Bytes{1};
+    const Bytes reply = Bytes{68, 0xFC, 0x7F} + first + item(7, "D") + item(10, filler.c_str()) + item(11, "") +
+                        item(12, "F") + Bytes{1};
     ASSERT_EQ(reply.size(), 32768u);
     MyArray users;
     ASSERT_EQ(find(reply, users), 1);

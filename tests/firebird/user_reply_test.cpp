@@ -25,7 +25,8 @@ public:
         SYSTEM_INFO info;
         GetSystemInfo(&info);
         page_ = info.dwPageSize;
-        base_ = static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        base_ =
+            static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         DWORD previous;
         if (base_)
             VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &previous);
@@ -87,12 +88,15 @@ const ReplyRow reply_rows[] = {
     {"recorded no such user", reply_no_user, true, {}},
     {"recorded ADMINISTRATOR", reply_administrator, true, {{L"ADMINISTRATOR", L"", L"", L"", L""}}},
     {"recorded KOWALSKI", reply_kowalski, true, {{L"KOWALSKI", L"Jan", L"Maria", L"Anna", L"Kowalski"}}},
-    {"bytes after the end tag are not read", reply_kowalski + Bytes{7, 0xFF, 0xFF},
-     true, {{L"KOWALSKI", L"Jan", L"Maria", L"Anna", L"Kowalski"}}},
+    {"bytes after the end tag are not read",
+     reply_kowalski + Bytes{7, 0xFF, 0xFF},
+     true,
+     {{L"KOWALSKI", L"Jan", L"Maria", L"Anna", L"Kowalski"}}},
     // The admin flag 1 starts with the end tag's byte: read as one byte, it
     // would end the items before the last name.
     {"the admin flag is a four-byte number",
-     users_reply(item(7, "A") + item(10, "B") + item(11, "") + Bytes{13, 1, 0, 0, 0} + item(12, "C")), true,
+     users_reply(item(7, "A") + item(10, "B") + item(11, "") + Bytes{13, 1, 0, 0, 0} + item(12, "C")),
+     true,
      {{L"A", L"B", L"", L"", L"C"}}},
     {"another tag than the users tag", Bytes{0x45, 0, 0} + one_user + Bytes{1}, true, {}},
     {"only the end tag", Bytes{1}, true, {}},
@@ -107,14 +111,19 @@ const ReplyRow reply_rows[] = {
     // claims 3 bytes, of which the declared length holds 2.
     {"an item longer than the declared length", declared(20, 0, one_user + Bytes{7, 3, 0, 'X', 'Y', 1}), false, {}},
     {"an item claiming more than the whole reply holds",
-     declared(20, 0, one_user + Bytes{7, 0xFF, 0xFF, 'X', 'Y', 1}), false, {}},
+     declared(20, 0, one_user + Bytes{7, 0xFF, 0xFF, 'X', 'Y', 1}),
+     false,
+     {}},
     {"a length cut by the declared length", declared(17, 0, one_user + Bytes{10, 3, 1}), false, {}},
     {"an id cut by the declared length", declared(18, 0, one_user + Bytes{5, 0, 0, 1}), false, {}},
-    {"a user without its last name", users_reply(item(7, "A") + item(10, "B") + item(11, "") + Bytes{5, 0, 0, 0, 0}),
-     false, {}},
+    {"a user without its last name",
+     users_reply(item(7, "A") + item(10, "B") + item(11, "") + Bytes{5, 0, 0, 0, 0}),
+     false,
+     {}},
     {"a user cut off after its name", users_reply(one_user + item(7, "ADMINISTRATOR")), false, {}},
     {"a name again before its user is complete",
-     users_reply(item(7, "A") + item(10, "B") + item(7, "D") + item(10, "E") + item(11, "") + item(12, "F")), false,
+     users_reply(item(7, "A") + item(10, "B") + item(7, "D") + item(10, "E") + item(11, "") + item(12, "F")),
+     false,
      {}},
     {"the end tag inside the declared items", users_reply(one_user + Bytes{1} + item(7, "D")), false, {}},
     {"an unknown tag", users_reply(one_user + Bytes{0x20} + item(7, "D")), false, {}},
@@ -124,10 +133,7 @@ const ReplyRow reply_rows[] = {
 INSTANTIATE_TEST_SUITE_P(Replies, UserReply, testing::ValuesIn(reply_rows),
                          [](const testing::TestParamInfo<ReplyRow>& info) { return case_name(info.param.name); });
 
-std::string request_text(const ServiceBuffer<256>& request)
-{
-    return std::string(request.data(), request.size());
-}
+std::string request_text(const ServiceBuffer<256>& request) { return std::string(request.data(), request.size()); }
 
 TEST(ServiceRequests, AnAddUserRequestThatWouldNotFitIsRefused)
 {

@@ -94,7 +94,8 @@ TEST_F(AppConfig, ClientKindUsesTheServerFromTheDialog)
 TEST_F(AppConfig, PolishLettersAreStoredAsCodePageBytes)
 {
     ASSERT_EQ(build_app_config(record, at(L"C:\\PŁACE"), nullptr, nullptr), 1);
-    EXPECT_EQ(text_at(record, 256), "localhost:C:\\P\xA3""ACE");
+    EXPECT_EQ(text_at(record, 256), "localhost:C:\\P\xA3"
+                                    "ACE");
 }
 
 TEST_F(AppConfig, TextsThatWouldNotFitAreRefusedNotCut)
@@ -255,7 +256,10 @@ std::string with_bytes(std::string record, size_t offset, const std::string& byt
 std::vector<OldConfigurationRow> old_configuration_rows()
 {
     const std::string client_small = expected_configuration("serwer-kadry:", "serwer-kadry:D:\\DANE", false);
-    const std::string client_large = expected_configuration("inny:", "inny:E:\\P\xB3""ace", true);
+    const std::string client_large = expected_configuration("inny:",
+                                                            "inny:E:\\P\xB3"
+                                                            "ace",
+                                                            true);
     const std::string server_elsewhere = expected_configuration("localhost:", "localhost:D:\\KADRY", true);
     return {
         {"ClientOfAnotherServerOnASmallScreen", client_small, false},

@@ -139,7 +139,8 @@ HANDLE WINAPI counted_create_file(LPCWSTR path, DWORD access, DWORD share, LPSEC
 }
 
 LSTATUS WINAPI counted_reg_create_key(HKEY parent, LPCWSTR subkey, DWORD reserved, LPWSTR class_name, DWORD options,
-                                      REGSAM access, const SECURITY_ATTRIBUTES* security, PHKEY key, LPDWORD disposition)
+                                      REGSAM access, const SECURITY_ATTRIBUTES* security, PHKEY key,
+                                      LPDWORD disposition)
 {
     HKEY existing = nullptr;
     if (RegOpenKeyExW(parent, subkey, 0, KEY_QUERY_VALUE, &existing) == ERROR_SUCCESS)

@@ -58,7 +58,8 @@ namespace {
 
 // Every file below `directory`, by path relative to it, with its bytes; the
 // folders go to `folders` when given.
-std::map<std::wstring, std::string> files_below(const std::wstring& directory, std::set<std::wstring>* folders = nullptr)
+std::map<std::wstring, std::string> files_below(const std::wstring& directory,
+                                                std::set<std::wstring>* folders = nullptr)
 {
     std::map<std::wstring, std::string> files;
     for (const std::wstring& path : directory_tree(directory)) {
@@ -274,7 +275,10 @@ struct SweepFlow {
     bool firebird;                // the server kind's Firebird question answered Yes
 };
 
-bool removes(const SweepFlow& flow) { return flow.flow == FlowKind::removal || flow.flow == FlowKind::retried_removal; }
+bool removes(const SweepFlow& flow)
+{
+    return flow.flow == FlowKind::removal || flow.flow == FlowKind::retried_removal;
+}
 
 const InstallKind& installed_kind(const SweepFlow& flow) { return flow.installed ? *flow.installed : *flow.kind; }
 
@@ -295,7 +299,10 @@ const SweepFlow sweep_flows[] = {
 };
 
 // A first installation of the kind, as a flow.
-SweepFlow installation_of(const InstallKind& kind) { return {"installation", FlowKind::install, &kind, nullptr, false, false}; }
+SweepFlow installation_of(const InstallKind& kind)
+{
+    return {"installation", FlowKind::install, &kind, nullptr, false, false};
+}
 
 void PrintTo(const SweepFlow& flow, std::ostream* out) { *out << flow.name; }
 
@@ -335,7 +342,8 @@ Scenario flow_scenario(const SweepFlow& flow, const std::wstring& directory, con
         Scenario steps = installation(directory, *flow.kind, update, success_both, state.directory);
         if (!update && state.katalog && *state.katalog != directory) {
             const size_t after_questions = steps.size() - (state.directory ? 2 : 1);
-            steps.insert(steps.begin() + after_questions, owned_box(installed_elsewhere(*state.katalog), yes_no, IDYES));
+            steps.insert(steps.begin() + after_questions,
+                         owned_box(installed_elsewhere(*state.katalog), yes_no, IDYES));
         }
         if (flow.kind->type == INSTALL_SERVER)
             steps = steps + firebird_steps(flow, state);
@@ -614,8 +622,8 @@ bool temporary_name(const std::wstring& path) { return fs::path(path).filename()
 // After a run ended part-way: every file, link and the record absent or
 // whole, as before the run or as the unbroken run leaves them; no other
 // file but the installer's own temporary ones.
-void CrashSweep::expect_ended_state_whole(const Installation& start, const Installation& end,
-                                          const Installation& now, const std::string& point) const
+void CrashSweep::expect_ended_state_whole(const Installation& start, const Installation& end, const Installation& now,
+                                          const std::string& point) const
 {
     const std::wstring& directory = places.directory;
     for (const auto& [path, bytes] : now.files) {

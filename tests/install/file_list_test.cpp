@@ -15,10 +15,7 @@ std::wstring described(const FileList& files, const wchar_t* heading = unwritten
     return text;
 }
 
-TEST(FileList, NothingNotedSaysNothing)
-{
-    EXPECT_EQ(described(FileList{}), L"");
-}
+TEST(FileList, NothingNotedSaysNothing) { EXPECT_EQ(described(FileList{}), L""); }
 
 TEST(FileList, TheNamesAreListedInTheOrderOfTheRunUnderTheHeading)
 {

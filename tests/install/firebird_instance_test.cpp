@@ -110,7 +110,8 @@ TEST_P(InstanceViews, TheViewAskedForIsReadFirst)
     if (row.in_64bit_view) {
         ASSERT_TRUE(set_default_instance(row.in_64bit_view, KEY_WOW64_64KEY));
     }
-    ASSERT_EQ(default_instance_in(KEY_WOW64_32KEY) == L"(no key)", !row.in_32bit_view && !row.key_without_value_in_32bit_view)
+    ASSERT_EQ(default_instance_in(KEY_WOW64_32KEY) == L"(no key)",
+              !row.in_32bit_view && !row.key_without_value_in_32bit_view)
         << "the views are kept apart";
     wchar_t instance[instance_dir_capacity] = {};
     EXPECT_EQ(read_firebird_instance(instance_messages_shown, row.first, instance), 1);
@@ -118,16 +119,18 @@ TEST_P(InstanceViews, TheViewAskedForIsReadFirst)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, InstanceViews,
-    testing::Values(
-        ViewRow{"only 32-bit, 64-bit first", L"D:\\FB32\\", nullptr, false, InstanceView::sixty_four_bit_first, L"D:\\FB32"},
-        ViewRow{"only 64-bit, 32-bit first", nullptr, L"D:\\FB64\\", false, InstanceView::thirty_two_bit_first, L"D:\\FB64"},
-        ViewRow{"both, 64-bit first", L"D:\\FB32\\", L"D:\\FB64\\", false, InstanceView::sixty_four_bit_first, L"D:\\FB64"},
-        ViewRow{"both, 32-bit first", L"D:\\FB32\\", L"D:\\FB64\\", false, InstanceView::thirty_two_bit_first, L"D:\\FB32"},
-        ViewRow{"a 32-bit key without the value", nullptr, L"D:\\FB64\\", true, InstanceView::thirty_two_bit_first,
-                L"D:\\FB64"}),
-    [](const testing::TestParamInfo<ViewRow>& info) { return case_name(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, InstanceViews,
+                         testing::Values(ViewRow{"only 32-bit, 64-bit first", L"D:\\FB32\\", nullptr, false,
+                                                 InstanceView::sixty_four_bit_first, L"D:\\FB32"},
+                                         ViewRow{"only 64-bit, 32-bit first", nullptr, L"D:\\FB64\\", false,
+                                                 InstanceView::thirty_two_bit_first, L"D:\\FB64"},
+                                         ViewRow{"both, 64-bit first", L"D:\\FB32\\", L"D:\\FB64\\", false,
+                                                 InstanceView::sixty_four_bit_first, L"D:\\FB64"},
+                                         ViewRow{"both, 32-bit first", L"D:\\FB32\\", L"D:\\FB64\\", false,
+                                                 InstanceView::thirty_two_bit_first, L"D:\\FB32"},
+                                         ViewRow{"a 32-bit key without the value", nullptr, L"D:\\FB64\\", true,
+                                                 InstanceView::thirty_two_bit_first, L"D:\\FB64"}),
+                         [](const testing::TestParamInfo<ViewRow>& info) { return case_name(info.param.name); });
 
 TEST_F(FirebirdInstance, AMissingKeyOrValueIsReportedOnlyWhenAsked)
 {
@@ -170,9 +173,11 @@ TEST_F(FirebirdInstance, AValueThatIsNotTextIsUnreadableAndExpandableTextIsExpan
         ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
         recorder.boxes.clear();
         wchar_t instance[instance_dir_capacity] = L"?";
-        EXPECT_EQ(read_firebird_instance(instance_messages_hidden, InstanceView::sixty_four_bit_first, instance), expanded ? 1 : 0);
+        EXPECT_EQ(read_firebird_instance(instance_messages_hidden, InstanceView::sixty_four_bit_first, instance),
+                  expanded ? 1 : 0);
         EXPECT_TRUE(recorder.boxes.empty());
-        EXPECT_EQ(read_firebird_instance(instance_messages_shown, InstanceView::thirty_two_bit_first, instance), expanded ? 1 : 0);
+        EXPECT_EQ(read_firebird_instance(instance_messages_shown, InstanceView::thirty_two_bit_first, instance),
+                  expanded ? 1 : 0);
         if (!expanded) {
             expect_one_unowned_box(cannot_read);
         } else {
@@ -189,9 +194,9 @@ TEST_F(FirebirdInstance, AValueThatIsNotTextIsUnreadableAndExpandableTextIsExpan
 struct InstalledRow {
     const char* name;
     std::vector<std::wstring> files;
-    REGSAM view;               // 0: no record of the instance
-    REGSAM stale_view;         // 0: none; else a record there names a folder that is gone
-    const wchar_t* program;    // null: no server
+    REGSAM view;            // 0: no record of the instance
+    REGSAM stale_view;      // 0: none; else a record there names a folder that is gone
+    const wchar_t* program; // null: no server
 };
 
 class InstalledServers : public FirebirdInstance, public testing::WithParamInterface<InstalledRow> {};
@@ -222,20 +227,29 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, InstalledServers,
     testing::Values(
         InstalledRow{"2.5 SuperServer", {L"bin\\fbserver.exe"}, KEY_WOW64_64KEY, 0, L"bin\\fbserver.exe"},
-        InstalledRow{"2.5 Classic, 32-bit view", {L"bin\\fb_inet_server.exe"}, KEY_WOW64_32KEY, 0,
-                     L"bin\\fb_inet_server.exe"},
-        InstalledRow{"2.5 both", {L"bin\\fb_inet_server.exe", L"bin\\fbserver.exe"}, KEY_WOW64_64KEY, 0,
-                     L"bin\\fbserver.exe"},
+        InstalledRow{
+            "2.5 Classic, 32-bit view", {L"bin\\fb_inet_server.exe"}, KEY_WOW64_32KEY, 0, L"bin\\fb_inet_server.exe"},
+        InstalledRow{
+            "2.5 both", {L"bin\\fb_inet_server.exe", L"bin\\fbserver.exe"}, KEY_WOW64_64KEY, 0, L"bin\\fbserver.exe"},
         InstalledRow{"3.0", {L"firebird.exe", L"fbguard.exe", L"fbclient.dll"}, KEY_WOW64_64KEY, 0, L"firebird.exe"},
         InstalledRow{"3.0, 32-bit view", {L"firebird.exe"}, KEY_WOW64_32KEY, 0, L"firebird.exe"},
-        InstalledRow{"no server program", {L"bin\\fbguard.exe", L"bin\\fbclient.dll", L"fbserver.exe", L"bin\\firebird.exe"},
-                     KEY_WOW64_64KEY, 0, nullptr},
+        InstalledRow{"no server program",
+                     {L"bin\\fbguard.exe", L"bin\\fbclient.dll", L"fbserver.exe", L"bin\\firebird.exe"},
+                     KEY_WOW64_64KEY,
+                     0,
+                     nullptr},
         InstalledRow{"no record", {L"bin\\fbserver.exe"}, 0, 0, nullptr},
         InstalledRow{"only a stale record", {}, 0, KEY_WOW64_32KEY, nullptr},
-        InstalledRow{"a stale 32-bit record beside a 64-bit server", {L"bin\\fbserver.exe"}, KEY_WOW64_64KEY,
-                     KEY_WOW64_32KEY, L"bin\\fbserver.exe"},
-        InstalledRow{"a stale 64-bit record beside a 32-bit server", {L"firebird.exe"}, KEY_WOW64_32KEY,
-                     KEY_WOW64_64KEY, L"firebird.exe"}),
+        InstalledRow{"a stale 32-bit record beside a 64-bit server",
+                     {L"bin\\fbserver.exe"},
+                     KEY_WOW64_64KEY,
+                     KEY_WOW64_32KEY,
+                     L"bin\\fbserver.exe"},
+        InstalledRow{"a stale 64-bit record beside a 32-bit server",
+                     {L"firebird.exe"},
+                     KEY_WOW64_32KEY,
+                     KEY_WOW64_64KEY,
+                     L"firebird.exe"}),
     [](const testing::TestParamInfo<InstalledRow>& info) { return case_name(info.param.name); });
 
 // Up to 2.5 the guard stands in bin, from 3.0 on in the instance folder.

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 
 const std::wstring trying_to_connect = L"Próba połączenia z serwerem Firebird ...";
 
-template <typename Function> Function control(HMODULE module, const char* name)
+template <typename Function>
+Function control(HMODULE module, const char* name)
 {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }

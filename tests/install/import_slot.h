@@ -7,7 +7,8 @@
 // gives what it held; null when the executable does not import it.
 void* redirect_import(const char* function, void* replacement);
 
-template <typename Function> void redirect(const char* name, Function& keep, Function replacement)
+template <typename Function>
+void redirect(const char* name, Function& keep, Function replacement)
 {
     keep = reinterpret_cast<Function>(redirect_import(name, reinterpret_cast<void*>(replacement)));
 }

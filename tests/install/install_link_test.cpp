@@ -120,20 +120,30 @@ TEST_F(InstallThroughLinks, AFolderThatCannotBeHeldIsNamedAndNothingIsWrittenThr
         const std::wstring folder = row.folder ? typed + row.folder : typed.substr(0, typed.rfind(L'\\'));
         std::wstring warning;
         switch (row.named) {
-        case Named::cannot_open: warning = L"Nie można otworzyć katalogu: " + folder + L" ..."; break;
-        case Named::cannot_create: warning = L"Nie można utworzyć katalogu: " + folder + L" ..."; break;
-        case Named::link: warning = L"Katalog \"" + folder + L"\" jest łączem do innego miejsca na dysku ..."; break;
+        case Named::cannot_open:
+            warning = L"Nie można otworzyć katalogu: " + folder + L" ...";
+            break;
+        case Named::cannot_create:
+            warning = L"Nie można utworzyć katalogu: " + folder + L" ...";
+            break;
+        case Named::link:
+            warning = L"Katalog \"" + folder + L"\" jest łączem do innego miejsca na dysku ...";
+            break;
         }
-        Scenario steps{type(IDC_INSTALL_DIR, typed), select_row(IDC_INSTALL_TYPE, test_kind.row),
-                       tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
-                       owned_box(install_question, yes_no, IDYES), owned_box(test_question, yes_no, IDYES)};
+        Scenario steps{type(IDC_INSTALL_DIR, typed),
+                       select_row(IDC_INSTALL_TYPE, test_kind.row),
+                       tick(IDC_LICENCE_ACCEPTED),
+                       press(IDC_INSTALL_BUTTON),
+                       owned_box(install_question, yes_no, IDYES),
+                       owned_box(test_question, yes_no, IDYES)};
         if (row.existing)
             steps = steps + Scenario{owned_box(existing_directory_question, yes_no, IDYES)};
         DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-        expect_played(installer, steps + Scenario{owned_box(warning, {IDOK}, IDOK),
-                                                  expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
-                                                  expect_disabled(IDC_UNINSTALL_BUTTON)} +
-                                     close_installer());
+        expect_played(installer,
+                      steps +
+                          Scenario{owned_box(warning, {IDOK}, IDOK), expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
+                                   expect_disabled(IDC_UNINSTALL_BUTTON)} +
+                          close_installer());
         EXPECT_EQ(foreign_files(), foreign) << "someone else's files are untouched";
         EXPECT_FALSE(exists(planted(L"foreign\\PROGRAM"))) << "nothing made in someone else's folder";
         EXPECT_FALSE(exists(planted(L"foreign\\velkaris.exe")));

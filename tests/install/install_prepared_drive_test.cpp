@@ -113,22 +113,32 @@ protected:
 
 struct UnwritableTargetRow {
     const char* target;
-    bool in_scratch; // else the fixture's read-only directory
-    bool update;     // over a first installation
-    std::vector<std::wstring> directories; // made where files should go
-    std::wstring held;                     // a file held open without sharing
-    std::wstring names;                    // as the closing message lists them
+    bool in_scratch;                          // else the fixture's read-only directory
+    bool update;                              // over a first installation
+    std::vector<std::wstring> directories;    // made where files should go
+    std::wstring held;                        // a file held open without sharing
+    std::wstring names;                       // as the closing message lists them
     std::map<std::wstring, std::string> kept; // what the unwritten files still hold
 };
 
 std::vector<UnwritableTargetRow> unwritable_target_rows()
 {
     return {
-        {"held open without sharing, in an update", true, true, {}, L"lumora.dll", L"lumora.dll",
+        {"held open without sharing, in an update",
+         true,
+         true,
+         {},
+         L"lumora.dll",
+         L"lumora.dll",
          {{L"lumora.dll", "stara biblioteka"}}},
         {"read-only", false, false, {}, L"", L"place.chm", {{L"place.chm", "stara pomoc"}}},
-        {"a directory where a file should be", true, false, {L"licencja.txt", L"velkaris.cfg"}, L"",
-         L"licencja.txt\nvelkaris.cfg", {}},
+        {"a directory where a file should be",
+         true,
+         false,
+         {L"licencja.txt", L"velkaris.cfg"},
+         L"",
+         L"licencja.txt\nvelkaris.cfg",
+         {}},
     };
 }
 
@@ -157,8 +167,7 @@ TEST_P(TargetsOnPreparedDrives, ThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
         ASSERT_TRUE(held);
     }
 
-    expect_played(installer, installed(directory, client_kind, row.update, unwritten_both(row.names),
-                                          !row.update) +
+    expect_played(installer, installed(directory, client_kind, row.update, unwritten_both(row.names), !row.update) +
                                  close_installer());
     held.reset();
     std::set<std::wstring> unwritten = {row.directories.begin(), row.directories.end()};
@@ -168,8 +177,7 @@ TEST_P(TargetsOnPreparedDrives, ThatCannotBeWrittenAreNamedAndNoneIsLeftCut)
         EXPECT_EQ(bytes, content) << "left as it was";
     }
     expect_nothing_cut(INSTALL_CLIENT, unwritten);
-    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT))
-        << "no probe or partial file left";
+    EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "no probe or partial file left";
     EXPECT_TRUE(key_exists(record_key)) << "the record is written all the same";
     EXPECT_TRUE(exists(desktop_link()));
 }
@@ -233,10 +241,11 @@ TEST_F(InstallOnPreparedDrives, AnUpdateOnAFullDiskKeepsTheInstalledFiles)
     write_whole_file(file(L"velkaris.exe"), "zainstalowany program");
     ASSERT_NO_FATAL_FAILURE(fill_drive_leaving(0));
 
-    expect_played(installer,
-                  installed(directory, client_kind, true,
-                            unwritten_both(L"fbclient.dll\nlumora.dll\nvelkaris.exe\nplace.chm\nlicencja.txt\nvelkaris.cfg")) +
-                      close_installer());
+    expect_played(
+        installer,
+        installed(directory, client_kind, true,
+                  unwritten_both(L"fbclient.dll\nlumora.dll\nvelkaris.exe\nplace.chm\nlicencja.txt\nvelkaris.cfg")) +
+            close_installer());
     const std::string kept = read_whole_file(file(L"velkaris.exe"));
     EXPECT_EQ(kept, "zainstalowany program");
     expect_nothing_cut(INSTALL_CLIENT, {L"velkaris.exe"});

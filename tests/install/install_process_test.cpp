@@ -61,7 +61,9 @@ std::vector<FirstInstallationRow> first_installation_rows(const std::wstring& di
         {server_kind, &small_screen, "localhost:", "localhost:" + ansi(directory)},
         {client_kind, &large_screen, "serwer-kadry:", "serwer-kadry:D:\\DANE"},
         {{"client, a name ending in a colon", 1, INSTALL_CLIENT, L"SRV:", L"\\\\KADRY\\BAZY"},
-         &small_screen, "SRV:", "SRV:\\\\KADRY\\BAZY"},
+         &small_screen,
+         "SRV:",
+         "SRV:\\\\KADRY\\BAZY"},
         {test_kind, &large_screen, "", ""},
     };
 }
@@ -89,8 +91,7 @@ TEST_P(FirstInstallation, OfEachKindWritesItsFilesLinksRecordAndConfiguration)
     }
     const std::string configuration = read_whole_file(file(L"velkaris.cfg"));
     ASSERT_EQ(configuration.size(), 4096u);
-    EXPECT_TRUE(configuration ==
-                expected_configuration(c.server_prefix, c.database_path, c.screen == &large_screen));
+    EXPECT_TRUE(configuration == expected_configuration(c.server_prefix, c.database_path, c.screen == &large_screen));
     const bool large = c.screen == &large_screen;
     EXPECT_EQ(uint8_t(configuration[3540]), large ? 0x01 : 0xFF);
     EXPECT_EQ(uint8_t(configuration[3541]), large ? 0x00 : 0xFF);
@@ -111,17 +112,18 @@ TEST_F(InstallProcess, RefusalsWriteNothingAndPutTheFocusOnTheFieldToFill)
     expect_played(
         installer,
         Scenario{expect_focus(IDC_INSTALL_DIR), tick(IDC_LICENCE_ACCEPTED), type(IDC_INSTALL_DIR, directory),
-         // The kind is taken before the confirmation; declining keeps it, as
-         // a run with no row selected then shows.
-         select_row(IDC_INSTALL_TYPE, 1), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDNO),
-         select_row(IDC_INSTALL_TYPE, -1), expect_row(IDC_INSTALL_TYPE, -1), press(IDC_INSTALL_BUTTON),
-         owned_box(install_question, yes_no, IDYES), owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK),
-         expect_focus(IDC_SERVER_NAME),
-         // Tab takes the focus away before the field is emptied.
-         select_row(IDC_INSTALL_TYPE, 0), key(IDC_INSTALL_DIR, VK_TAB), expect_focus(IDC_INSTALL_TYPE),
-         type(IDC_INSTALL_DIR, L""), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-         owned_box(L"Nie wypełniona: nazwa Katalogu programu ...", {IDOK}, IDOK), expect_focus(IDC_INSTALL_DIR),
-         expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)} +
+                 // The kind is taken before the confirmation; declining keeps it, as
+                 // a run with no row selected then shows.
+                 select_row(IDC_INSTALL_TYPE, 1), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDNO),
+                 select_row(IDC_INSTALL_TYPE, -1), expect_row(IDC_INSTALL_TYPE, -1), press(IDC_INSTALL_BUTTON),
+                 owned_box(install_question, yes_no, IDYES),
+                 owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK), expect_focus(IDC_SERVER_NAME),
+                 // Tab takes the focus away before the field is emptied.
+                 select_row(IDC_INSTALL_TYPE, 0), key(IDC_INSTALL_DIR, VK_TAB), expect_focus(IDC_INSTALL_TYPE),
+                 type(IDC_INSTALL_DIR, L""), press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+                 owned_box(L"Nie wypełniona: nazwa Katalogu programu ...", {IDOK}, IDOK),
+                 expect_focus(IDC_INSTALL_DIR), expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
+                 expect_disabled(IDC_UNINSTALL_BUTTON)} +
             close_installer());
 
     EXPECT_FALSE(exists(directory));
@@ -159,9 +161,12 @@ TEST_F(InstallProcess, ProgramDirectoriesThatAreNotUsableFullPathsAreRefused)
     ASSERT_FALSE(exists(L"C:\\RORURID"));
     Scenario steps{tick(IDC_LICENCE_ACCEPTED)};
     for (const auto& row : rows)
-        steps = steps + Scenario{type(IDC_INSTALL_DIR, row.typed), key(IDC_INSTALL_DIR, VK_TAB),
-                                 press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-                                 owned_box(row.message, {IDOK}, IDOK), expect_focus(IDC_INSTALL_DIR)};
+        steps = steps + Scenario{type(IDC_INSTALL_DIR, row.typed),
+                                 key(IDC_INSTALL_DIR, VK_TAB),
+                                 press(IDC_INSTALL_BUTTON),
+                                 owned_box(install_question, yes_no, IDYES),
+                                 owned_box(row.message, {IDOK}, IDOK),
+                                 expect_focus(IDC_INSTALL_DIR)};
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE, scratch.c_str());
         ASSERT_TRUE(installer.started());
@@ -286,8 +291,11 @@ struct SecondUpdateRow {
 std::vector<SecondUpdateRow> second_update_rows()
 {
     return {
-        {"AnotherServer", {"client, another server", 1, INSTALL_CLIENT, L"serwer-nowy", L"E:\\KADRY"},
-         &large_screen, "serwer-nowy:", "serwer-nowy:E:\\KADRY"},
+        {"AnotherServer",
+         {"client, another server", 1, INSTALL_CLIENT, L"serwer-nowy", L"E:\\KADRY"},
+         &large_screen,
+         "serwer-nowy:",
+         "serwer-nowy:E:\\KADRY"},
         {"ASmallerScreen", client_kind, &small_screen, "serwer-kadry:", "serwer-kadry:D:\\DANE"},
         {"TheServerKind", server_kind, &large_screen, "localhost:", ""},
     };
@@ -420,12 +428,12 @@ TEST_F(InstallProcess, AnotherDirectoryTypedOverAnInstallationIsAnInstallationBe
     EXPECT_EQ(directory_tree(existing), std::set<std::wstring>{L"notatki.txt"});
     EXPECT_FALSE(exists(fresh));
 
-    expect_played(installer, Scenario{type(IDC_INSTALL_DIR, fresh), press(IDC_INSTALL_BUTTON),
-                                      owned_box(install_question, yes_no, IDYES),
-                                      owned_box(installed_elsewhere(directory), yes_no, IDYES),
-                                      owned_box(success_both, {IDOK}, IDOK),
-                                      expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
-                                 close_installer());
+    expect_played(installer,
+                  Scenario{type(IDC_INSTALL_DIR, fresh), press(IDC_INSTALL_BUTTON),
+                           owned_box(install_question, yes_no, IDYES),
+                           owned_box(installed_elsewhere(directory), yes_no, IDYES),
+                           owned_box(success_both, {IDOK}, IDOK), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                      close_installer());
     EXPECT_EQ(directory_tree(directory), expected_tree(INSTALL_CLIENT)) << "the first installation stays whole";
     directory = fresh;
     expect_installed(INSTALL_CLIENT);
@@ -498,8 +506,8 @@ TEST_F(InstallProcess, AnUpdateEndedWhileTheApplicationIsWrittenLeavesTheOldOneW
     EXPECT_TRUE(read_whole_file(file(L"velkaris.exe")) == whole) << "the installed application was cut";
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
-    expect_played(installer, Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
-                                 removal({}, removal_done) + close_installer());
+    expect_played(installer, Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} + removal({}, removal_done) +
+                                 close_installer());
     EXPECT_FALSE(exists(directory)) << "what the ended run left is removed too";
 }
 
@@ -544,7 +552,7 @@ TEST_F(InstallProcess, BytesAfterAStreamStopNeitherTheLicenceNorTheInstallation)
 // another kind, and the removal takes it all.
 struct PolishDirectoryRow {
     InstallKind kind;
-    std::wstring shown_name; // what the update shows of a client's server name
+    std::wstring shown_name;   // what the update shows of a client's server name
     std::string server_prefix; // empty: no velkaris.cfg
     std::string database_path;
     std::vector<int> database_answers;
@@ -556,15 +564,30 @@ std::vector<PolishDirectoryRow> polish_directory_rows(const std::string& program
     return {
         {server_kind, L"", "localhost:", "localhost:" + program, {IDYES, IDYES}},
         {{"client, Polish server and directory", 1, INSTALL_CLIENT, L"serwer-łódź", L"D:\\Kadry i Płace"},
-         L"serwer-łódź", "serwer-\xB3\xF3" "d\x9F:", "serwer-\xB3\xF3" "d\x9F:D:\\Kadry i P\xB3" "ace", {}},
+         L"serwer-łódź",
+         "serwer-\xB3\xF3"
+         "d\x9F:",
+         "serwer-\xB3\xF3"
+         "d\x9F:D:\\Kadry i P\xB3"
+         "ace",
+         {}},
         // Shown without the colon, which the update adds back.
-        {{"client, a name typed with its colon", 1, INSTALL_CLIENT, L"SRV:", L"\\\\KADRY\\BAZY"}, L"SRV", "SRV:",
-         "SRV:\\\\KADRY\\BAZY", {}},
-        {{"client, a name typed with two colons", 1, INSTALL_CLIENT, L"SRV::", L"BAZY"}, L"SRV::", "SRV::",
-         "SRV::BAZY", {}},
+        {{"client, a name typed with its colon", 1, INSTALL_CLIENT, L"SRV:", L"\\\\KADRY\\BAZY"},
+         L"SRV",
+         "SRV:",
+         "SRV:\\\\KADRY\\BAZY",
+         {}},
+        {{"client, a name typed with two colons", 1, INSTALL_CLIENT, L"SRV::", L"BAZY"},
+         L"SRV::",
+         "SRV::",
+         "SRV::BAZY",
+         {}},
         // This computer's server, with the databases elsewhere: no server kind.
-        {{"client, against localhost", 1, INSTALL_CLIENT, L"localhost", L"D:\\Dane"}, L"localhost", "localhost:",
-         "localhost:D:\\Dane", {}},
+        {{"client, against localhost", 1, INSTALL_CLIENT, L"localhost", L"D:\\Dane"},
+         L"localhost",
+         "localhost:",
+         "localhost:D:\\Dane",
+         {}},
         {test_kind, L"", "", "", {IDYES, IDYES}},
     };
 }
@@ -574,7 +597,8 @@ class EachKindInAPolishDirectory : public InstallProcess, public testing::WithPa
 TEST_P(EachKindInAPolishDirectory, IsUpdatedAsItWasAndRemoved)
 {
     // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
-    const std::string program = ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE";
+    const std::string program = ansi(as_typed(scratch)) + "\\KADRY I P\xA3"
+                                                          "ACE";
     const PolishDirectoryRow c = polish_directory_rows(program)[GetParam()];
     const auto expect_kind_written = [&](bool updated) {
         expect_installed(c.kind.type);
@@ -605,8 +629,8 @@ TEST_P(EachKindInAPolishDirectory, IsUpdatedAsItWasAndRemoved)
                                owned_box(update_question, yes_no, IDYES)};
     if (c.kind.type == INSTALL_TEST)
         update.push_back(owned_box(test_question, yes_no, IDYES));
-    update = update + Scenario{owned_box(existing_directory_question, yes_no, IDYES),
-                               owned_box(success_both, {IDOK}, IDOK)};
+    update = update +
+             Scenario{owned_box(existing_directory_question, yes_no, IDYES), owned_box(success_both, {IDOK}, IDOK)};
     if (c.kind.type == INSTALL_SERVER)
         update.push_back(owned_box(firebird_question, yes_no, IDNO));
     expect_played(installer, update);
@@ -686,9 +710,12 @@ TEST_P(ServerKindTold, OnlyByAVelkarisCfgNamingTheDirectory)
     ASSERT_TRUE(installer.started());
     Scenario steps{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_row(IDC_INSTALL_TYPE, row.row)};
     if (row.row == client_kind.row)
-        steps = steps + Scenario{expect_shown(IDC_SERVER_NAME), expect_text(IDC_SERVER_NAME, L""),
-                                 expect_text(IDC_SERVER_DIR, L""), tick(IDC_LICENCE_ACCEPTED),
-                                 press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
+        steps = steps + Scenario{expect_shown(IDC_SERVER_NAME),
+                                 expect_text(IDC_SERVER_NAME, L""),
+                                 expect_text(IDC_SERVER_DIR, L""),
+                                 tick(IDC_LICENCE_ACCEPTED),
+                                 press(IDC_INSTALL_BUTTON),
+                                 owned_box(update_question, yes_no, IDYES),
                                  owned_box(L"Nie wypełniona: nazwa Serwera ...", {IDOK}, IDOK),
                                  expect_focus(IDC_SERVER_NAME)};
     else
@@ -705,14 +732,14 @@ TEST_F(InstallProcess, APayloadResourceThatCannotBeLoadedStopsBeforeLinksConfigu
 {
     DrivenProcess installer(VELKARIS_SETUP_NO_DEMO_EXE, large_screen);
     ASSERT_TRUE(installer.started());
-    expect_played(installer, {type(IDC_INSTALL_DIR, directory), tick(IDC_LICENCE_ACCEPTED),
-                              press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
+    expect_played(installer, {type(IDC_INSTALL_DIR, directory), tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
+                              owned_box(install_question, yes_no, IDYES),
                               owned_box(L"Nie można załadować zasobu: DEMO ...", {IDOK}, IDOK),
                               expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON),
                               press(IDC_CLOSE_BUTTON), expect_exit(0)});
     // The files before it stay; nothing after it is written.
-    EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"fbclient.dll", L"lumora.dll", L"velkaris.exe", L"place.chm",
-                                                       L"licencja.txt", L"_firmy.fdb"}));
+    EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"fbclient.dll", L"lumora.dll", L"velkaris.exe",
+                                                                 L"place.chm", L"licencja.txt", L"_firmy.fdb"}));
     EXPECT_FALSE(key_exists(record_key));
     EXPECT_FALSE(exists(desktop_link()));
     EXPECT_FALSE(exists(group_folder() + L"\\Zodov a Zaded.lnk"));
@@ -796,7 +823,8 @@ std::vector<HeldFilesRow> held_files_rows()
 {
     return {
         {"the application", {L"velkaris.exe"}, L"velkaris.exe"},
-        {"a file before the company database and one after it", {L"place.chm", L"lumora.dll"},
+        {"a file before the company database and one after it",
+         {L"place.chm", L"lumora.dll"},
          L"lumora.dll\nplace.chm"},
     };
 }
@@ -812,8 +840,8 @@ TEST_P(ARemovalThatLeftFiles, NamesThemAndCanBeTriedAgain)
         expect_played(installer, installed(directory, server_kind));
         ScopedFile held[2];
         for (size_t i = 0; i < row.files.size(); ++i) {
-            held[i].reset(CreateFileW(file(row.files[i].c_str()).c_str(), GENERIC_READ, 0, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            held[i].reset(CreateFileW(file(row.files[i].c_str()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(held[i]);
         }
         expect_played(installer, removal({IDNO}, files_left(row.names)) + close_installer());
@@ -825,9 +853,9 @@ TEST_P(ARemovalThatLeftFiles, NamesThemAndCanBeTriedAgain)
 
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
-    expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, directory),
-                                      expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
-                                 removal({IDYES, IDYES}, removal_done) + close_installer());
+    expect_played(installer,
+                  Scenario{expect_text(IDC_INSTALL_DIR, directory), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")} +
+                      removal({IDYES, IDYES}, removal_done) + close_installer());
     EXPECT_FALSE(exists(directory));
     expect_removed_from_system();
     EXPECT_FALSE(exists(group_folder()));
@@ -864,8 +892,8 @@ TEST_F(InstallProcess, RemovalInALaterRunTakesTheRecordedDirectoryNotTheEditedFi
 // usable directory is refused after the update question.
 struct RefusalRow {
     const char* refusal;
-    Scenario fields;  // what is typed or chosen before the install button
-    Scenario answers; // the boxes after the confirmation, the last refusing the run
+    Scenario fields;     // what is typed or chosen before the install button
+    Scenario answers;    // the boxes after the confirmation, the last refusing the run
     bool update = false; // the recorded directory, or no usable one, in the field
 };
 
@@ -878,15 +906,19 @@ std::vector<RefusalRow> refusal_rows(const std::wstring& decoy, const std::wstri
         return owned_box(installed_elsewhere(directory), yes_no, answer);
     };
     return {
-        {"an existing directory declined", {type(IDC_INSTALL_DIR, decoy)},
+        {"an existing directory declined",
+         {type(IDC_INSTALL_DIR, decoy)},
          {leave_installed(IDYES), owned_box(existing_directory_question, yes_no, IDNO)}},
-        {"the installation left behind declined", {type(IDC_INSTALL_DIR, decoy)},
-         {leave_installed(IDNO)}},
-        {"an empty server name, in an update", {type(IDC_SERVER_NAME, L"")},
-         {refused(L"Nie wypełniona: nazwa Serwera ...")}, true},
-        {"an empty server name", {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"")},
+        {"the installation left behind declined", {type(IDC_INSTALL_DIR, decoy)}, {leave_installed(IDNO)}},
+        {"an empty server name, in an update",
+         {type(IDC_SERVER_NAME, L"")},
+         {refused(L"Nie wypełniona: nazwa Serwera ...")},
+         true},
+        {"an empty server name",
+         {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, L"")},
          {refused(L"Nie wypełniona: nazwa Serwera ...")}},
-        {"an empty server directory", {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_DIR, L"")},
+        {"an empty server directory",
+         {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_DIR, L"")},
          {refused(L"Nie wypełniona: nazwa Katalogu na Serwerze ...")}},
         {"a server name with no room for its colon",
          {type(IDC_INSTALL_DIR, decoy), type(IDC_SERVER_NAME, std::wstring(255, L'S'))},
@@ -908,15 +940,23 @@ std::vector<RefusalRow> refusal_rows(const std::wstring& decoy, const std::wstri
         {"a program directory the code page cannot carry",
          {select_row(IDC_INSTALL_TYPE, 0), type(IDC_INSTALL_DIR, decoy + L"\\KADRY ЖÓŁW")},
          {refused(L"Nazwa Katalogu programu zawiera znaki spoza strony kodowej systemu ...")}},
-        {"a program directory too long", {type(IDC_INSTALL_DIR, overlong)},
+        {"a program directory too long",
+         {type(IDC_INSTALL_DIR, overlong)},
          {refused(L"Nazwa Katalogu programu jest zbyt długa ...")}},
-        {"an empty program directory", {type(IDC_INSTALL_DIR, L"")},
-         {refused(L"Nie wypełniona: nazwa Katalogu programu ...")}, true},
-        {"a program directory that is not a full path", {type(IDC_INSTALL_DIR, L".")},
-         {refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")}, true},
-        {"a name ending in a space", {type(IDC_INSTALL_DIR, decoy + L" ")},
-         {refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")}, true},
-        {"a directory that cannot be made", {type(IDC_INSTALL_DIR, decoy + L"\\NIE MA\\PROGRAM")},
+        {"an empty program directory",
+         {type(IDC_INSTALL_DIR, L"")},
+         {refused(L"Nie wypełniona: nazwa Katalogu programu ...")},
+         true},
+        {"a program directory that is not a full path",
+         {type(IDC_INSTALL_DIR, L".")},
+         {refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")},
+         true},
+        {"a name ending in a space",
+         {type(IDC_INSTALL_DIR, decoy + L" ")},
+         {refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")},
+         true},
+        {"a directory that cannot be made",
+         {type(IDC_INSTALL_DIR, decoy + L"\\NIE MA\\PROGRAM")},
          {leave_installed(IDYES), refused(L"Nie można utworzyć katalogu: " + decoy + L"\\NIE MA\\PROGRAM ...")}},
     };
 }
@@ -926,7 +966,7 @@ class ARefusedRun : public InstallProcess, public testing::WithParamInterface<si
 TEST_P(ARefusedRun, LeavesTheInstallationThatRemovalWorksOn)
 {
     const std::wstring decoy = as_typed(scratch + L"\\FIREBIRD_2_5");
-    const std::vector<std::wstring> decoy_files = {L"firebird.conf", L"firebird.msg", L"intl\\fbintl.dll",
+    const std::vector<std::wstring> decoy_files = {L"firebird.conf",     L"firebird.msg",    L"intl\\fbintl.dll",
                                                    L"intl\\fbintl.conf", L"udf\\kr_udf.dll", L"velkaris.exe"};
     const RefusalRow row = refusal_rows(decoy, directory)[GetParam()];
     fs::create_directories(fs::path(decoy) / L"intl");
@@ -939,8 +979,7 @@ TEST_P(ARefusedRun, LeavesTheInstallationThatRemovalWorksOn)
     ASSERT_TRUE(installer.started());
     expect_played(installer, installed(directory, client_kind) + row.fields +
                                  Scenario{press(IDC_INSTALL_BUTTON),
-                                          owned_box(row.update ? update_question : install_question, yes_no,
-                                                    IDYES)} +
+                                          owned_box(row.update ? update_question : install_question, yes_no, IDYES)} +
                                  row.answers + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja")});
     expect_installed(INSTALL_CLIENT);
 
@@ -949,8 +988,7 @@ TEST_P(ARefusedRun, LeavesTheInstallationThatRemovalWorksOn)
     expect_removed_from_system();
     EXPECT_EQ(directory_tree(decoy), decoy_tree);
     for (const std::wstring& name : decoy_files)
-        EXPECT_EQ(read_whole_file(decoy + L"\\" + name), "serwer Firebird")
-            << fs::path(name).string();
+        EXPECT_EQ(read_whole_file(decoy + L"\\" + name), "serwer Firebird") << fs::path(name).string();
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, ARefusedRun, testing::Range(size_t(0), refusal_rows(L"", L"").size()),
@@ -975,10 +1013,12 @@ TEST_F(InstallProcess, WhatTheInstallerDidNotPutThereStaysAndANewInstallationMay
     // The same dialog installs again, into the directory that stayed.
     expect_played(installer,
                   Scenario{press(IDC_INSTALL_BUTTON), owned_box(install_question, yes_no, IDYES),
-                           owned_box(existing_directory_question, yes_no, IDYES), owned_box(success_both, {IDOK}, IDOK),
-                           expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)} +
+                           owned_box(existing_directory_question, yes_no, IDYES),
+                           owned_box(success_both, {IDOK}, IDOK), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
+                           expect_enabled(IDC_UNINSTALL_BUTTON)} +
                       close_installer());
-    EXPECT_EQ(directory_tree(directory), (expected_tree(INSTALL_CLIENT) + std::set<std::wstring>{L"moje notatki.txt"}));
+    EXPECT_EQ(directory_tree(directory),
+              (expected_tree(INSTALL_CLIENT) + std::set<std::wstring>{L"moje notatki.txt"}));
 }
 
 // "Katalog" names the program directory only as text: a value of another

@@ -59,10 +59,12 @@ std::vector<RecordRow> record_rows(const std::wstring& scratch, const std::wstri
          true,
          {owned_box(update_question, yes_no, IDYES),
           owned_box(L"Katalog programu \"KADRY\" nie jest pełną ścieżką ...", {IDOK}, IDOK)}},
-        {"a full path that is gone", directory, directory, L"", true,
-         {owned_box(update_question, yes_no, IDNO)}},
-        {"a full path with the application", as_typed(scratch + L"\\JEST"), as_typed(scratch + L"\\JEST"),
-         L"JEST\\velkaris.exe", true,
+        {"a full path that is gone", directory, directory, L"", true, {owned_box(update_question, yes_no, IDNO)}},
+        {"a full path with the application",
+         as_typed(scratch + L"\\JEST"),
+         as_typed(scratch + L"\\JEST"),
+         L"JEST\\velkaris.exe",
+         true,
          {owned_box(update_question, yes_no, IDNO)}},
     };
 }
@@ -114,7 +116,8 @@ TEST_F(InstallProcess, OnlyAnotherUsableFolderTypedOverAnInstallationIsAskedToBe
         std::wstring typed;
         Scenario answers;
     } rows[] = {
-        {"the recorded folder with a trailing separator", directory + L"\\",
+        {"the recorded folder with a trailing separator",
+         directory + L"\\",
          {owned_box(update_question, yes_no, IDNO)}},
         {"nothing", L"", refused(L"Nie wypełniona: nazwa Katalogu programu ...")},
         {"the current folder", L".", refused(L"Katalog programu \".\" nie jest pełną ścieżką ...")},
@@ -124,7 +127,8 @@ TEST_F(InstallProcess, OnlyAnotherUsableFolderTypedOverAnInstallationIsAskedToBe
          refused(L"Nazwa Katalogu programu nie może zawierać katalogu \".\" ani \"..\" ...")},
         {"a name ending in a dot", other + L".",
          refused(L"Nazwa Katalogu programu nie może kończyć się spacją ani kropką ...")},
-        {"another folder", other,
+        {"another folder",
+         other,
          {owned_box(install_question, yes_no, IDYES), owned_box(installed_elsewhere(directory), yes_no, IDNO)}},
     };
     Scenario steps{expect_text(IDC_INSTALL_DIR, directory), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),

@@ -18,8 +18,8 @@ std::optional<StoredValue> stored(const wchar_t* name) { return stored_value(rec
 void store_katalog(const void* data, DWORD bytes, DWORD type = REG_SZ)
 {
     ScopedKey key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              key.out(), nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.out(),
+                              nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(key.get(), L"Katalog", 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
 }
@@ -93,8 +93,15 @@ TEST_F(InstallRecord, AValueThatIsNoFullPathIsReadAsItStands)
         const wchar_t* stored;
         const wchar_t* read;
     } cases[] = {
-        {L"", L""}, {L"\\", L""}, {L"/", L""}, {L"KADRY", L"KADRY"}, {L"KADRY\\", L"KADRY"},
-        {L"C:", L"C:"}, {L"C:KADRY", L"C:KADRY"}, {L".", L"."}, {L"\\KADRY", L"\\KADRY"},
+        {L"", L""},
+        {L"\\", L""},
+        {L"/", L""},
+        {L"KADRY", L"KADRY"},
+        {L"KADRY\\", L"KADRY"},
+        {L"C:", L"C:"},
+        {L"C:KADRY", L"C:KADRY"},
+        {L".", L"."},
+        {L"\\KADRY", L"\\KADRY"},
     };
     for (const auto& c : cases) {
         wcscpy(install_dir, L"C:\\RORURID");
@@ -109,8 +116,8 @@ TEST_F(InstallRecord, AMissingOrUnfittingValueIsNoRecord)
     EXPECT_EQ(read_install_record(install_dir), 0) << "no key";
 
     ScopedKey key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              key.out(), nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.out(),
+                              nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(read_install_record(install_dir), 0) << "a key without Katalog";
 

@@ -37,8 +37,6 @@ using namespace expected_texts;
 
 namespace fs = std::filesystem;
 
-
-
 // The flow as the dialog starts it: an accepted licence and a program
 // directory in the scratch directory, the server kind chosen.
 class Install : public testing::Test {
@@ -214,8 +212,10 @@ TEST_F(Install, EmptyAndOverlongFieldsAreRefusedWithTheFocusOnThem)
         {INSTALL_CLIENT, directory, L"", L"D:\\Dane", FlowField::server_name, L"Nie wypełniona: nazwa Serwera ..."},
         {INSTALL_CLIENT, directory, L"SRV", L"", FlowField::server_directory,
          L"Nie wypełniona: nazwa Katalogu na Serwerze ..."},
-        {INSTALL_CLIENT, directory, server_255, L"D:\\Dane", FlowField::server_name, L"Nazwa Serwera jest zbyt długa ..."},
-        {INSTALL_CLIENT, directory, server_256, L"D:\\Dane", FlowField::server_name, L"Nazwa Serwera jest zbyt długa ..."},
+        {INSTALL_CLIENT, directory, server_255, L"D:\\Dane", FlowField::server_name,
+         L"Nazwa Serwera jest zbyt długa ..."},
+        {INSTALL_CLIENT, directory, server_256, L"D:\\Dane", FlowField::server_name,
+         L"Nazwa Serwera jest zbyt długa ..."},
         {INSTALL_CLIENT, directory, L"SRV", directory_256, FlowField::server_directory,
          L"Nazwa Katalogu na Serwerze jest zbyt długa ..."},
         {INSTALL_CLIENT, directory, L"SERWER-KADROWO-PLACOWY-W-CENTRALI-FIRMY", directory_255,
@@ -335,7 +335,8 @@ TEST_F(Install, AResourceThatCannotBeLoadedStopsBeforeLinksConfigurationAndRecor
     dialog.script({IDYES});
     run();
     module_instance = setup_resources();
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{install_question, L"Nie można załadować zasobu: FBCLIENT_SMALL ..."}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::wstring>{install_question, L"Nie można załadować zasobu: FBCLIENT_SMALL ..."}));
     EXPECT_TRUE(fs::exists(directory)) << "the directory was made before the payload";
     EXPECT_TRUE(directory_tree(directory).empty());
     EXPECT_EQ(recorded(), 0);

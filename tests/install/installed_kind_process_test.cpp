@@ -126,9 +126,9 @@ TEST_F(InstallProcess, AnotherComputersNameInVelkarisCfgIsUpdatedAsAClientWorkst
     ASSERT_TRUE(installer.started());
     expect_played(installer,
                   Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
-                           expect_row(IDC_INSTALL_TYPE, client_kind.row), expect_text(IDC_SERVER_NAME, other), expect_text(IDC_SERVER_DIR, directory),
-                           tick(IDC_LICENCE_ACCEPTED), press(IDC_INSTALL_BUTTON),
-                           owned_box(update_question, yes_no, IDYES),
+                           expect_row(IDC_INSTALL_TYPE, client_kind.row), expect_text(IDC_SERVER_NAME, other),
+                           expect_text(IDC_SERVER_DIR, directory), tick(IDC_LICENCE_ACCEPTED),
+                           press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
                            owned_box(existing_directory_question, yes_no, IDYES),
                            owned_box(success_both, {IDOK}, IDOK)} +
                       close_installer());

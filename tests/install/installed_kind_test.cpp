@@ -37,8 +37,8 @@ std::wstring other_case(std::wstring name)
 
 // The files only the test kind writes.
 const wchar_t* const test_kind_files[] = {
-    L"firebird.conf", L"ib_util.dll",     L"icudt30.dll",       L"icuin30.dll",
-    L"icuuc30.dll",   L"msvcp80.dll",     L"msvcr80.dll",       L"Microsoft.VC80.CRT.manifest",
+    L"firebird.conf", L"ib_util.dll",      L"icudt30.dll",       L"icuin30.dll",
+    L"icuuc30.dll",   L"msvcp80.dll",      L"msvcr80.dll",       L"Microsoft.VC80.CRT.manifest",
     L"firebird.msg",  L"intl\\fbintl.dll", L"intl\\fbintl.conf", L"udf\\kr_udf.dll",
 };
 
@@ -46,11 +46,11 @@ enum class TestFiles { none, all, all_but_one };
 
 struct KindRow {
     std::string why;
-    std::wstring server;      // velkaris.cfg's server part, with its ":"; empty: no velkaris.cfg
-    std::wstring stored;      // the directory that follows it
-    std::wstring current;     // the current directory while the kind is read; empty: the program directory's parent
+    std::wstring server;  // velkaris.cfg's server part, with its ":"; empty: no velkaris.cfg
+    std::wstring stored;  // the directory that follows it
+    std::wstring current; // the current directory while the kind is read; empty: the program directory's parent
     InstallType type;
-    std::wstring shown_name;  // the client kind's fields
+    std::wstring shown_name; // the client kind's fields
     std::wstring shown_directory;
     TestFiles test_files = TestFiles::none;
     std::wstring directory = program; // the one asked about
@@ -71,18 +71,15 @@ std::vector<KindRow> kind_rows()
         {"the DNS host name", host + L":", program, L"", INSTALL_SERVER, L"", L""},
         {"the DNS host name in the other case", other_case(host) + L":", program, L"", INSTALL_SERVER, L"", L""},
         {"the fully qualified DNS name", full + L":", program, L"", INSTALL_SERVER, L"", L""},
-        {"the fully qualified DNS name in the other case", other_case(full) + L":", program, L"", INSTALL_SERVER,
-         L"", L""},
+        {"the fully qualified DNS name in the other case", other_case(full) + L":", program, L"", INSTALL_SERVER, L"",
+         L""},
 
         {"another computer", L"SERWER-INNY:", program, L"", INSTALL_CLIENT, L"SERWER-INNY", program},
-        {"the own name and more", netbios + L"-INNY:", program, L"", INSTALL_CLIENT, netbios + L"-INNY",
-         program},
-        {"the own name with a port", netbios + L"/3050:", program, L"", INSTALL_CLIENT,
-         netbios + L"/3050", program},
+        {"the own name and more", netbios + L"-INNY:", program, L"", INSTALL_CLIENT, netbios + L"-INNY", program},
+        {"the own name with a port", netbios + L"/3050:", program, L"", INSTALL_CLIENT, netbios + L"/3050", program},
         {"no name at all", L":", program, L"", INSTALL_CLIENT, L":", program},
         {"another loopback address", L"127.0.0.2:", program, L"", INSTALL_CLIENT, L"127.0.0.2", program},
-        {"the own name and another directory", netbios + L":", L"D:\\DANE", L"", INSTALL_CLIENT, netbios,
-         L"D:\\DANE"},
+        {"the own name and another directory", netbios + L":", L"D:\\DANE", L"", INSTALL_CLIENT, netbios, L"D:\\DANE"},
         {"localhost and another directory", L"localhost:", L"C:\\KADRY-RODZAJ\\BAZY", L"", INSTALL_CLIENT,
          L"localhost", L"C:\\KADRY-RODZAJ\\BAZY"},
 
@@ -97,17 +94,17 @@ std::vector<KindRow> kind_rows()
         {"localhost and the directory on the drive without its root", L"localhost:", L"C:KADRY-RODZAJ", L"C:\\",
          INSTALL_CLIENT, L"localhost", L"C:KADRY-RODZAJ"},
         {"localhost and the current directory", L"localhost:", L".", program, INSTALL_CLIENT, L"localhost", L"."},
-        {"the own name and the bare name of the directory", netbios + L":", L"KADRY-RODZAJ", L"C:\\",
-         INSTALL_CLIENT, netbios, L"KADRY-RODZAJ"},
-        {"a program directory that is not a full path", L"localhost:", program, L"C:\\", INSTALL_CLIENT,
-         L"localhost", program, TestFiles::none, L"KADRY-RODZAJ"},
+        {"the own name and the bare name of the directory", netbios + L":", L"KADRY-RODZAJ", L"C:\\", INSTALL_CLIENT,
+         netbios, L"KADRY-RODZAJ"},
+        {"a program directory that is not a full path", L"localhost:", program, L"C:\\", INSTALL_CLIENT, L"localhost",
+         program, TestFiles::none, L"KADRY-RODZAJ"},
 
         {"no velkaris.cfg", L"", L"", L"", INSTALL_CLIENT, L"", L""},
         {"no velkaris.cfg and every file of the test kind", L"", L"", L"", INSTALL_TEST, L"", L"", TestFiles::all},
         {"no velkaris.cfg and a file of the test kind missing", L"", L"", L"", INSTALL_CLIENT, L"", L"",
          TestFiles::all_but_one},
-        {"the server kind's velkaris.cfg beside the test kind's files", L"localhost:", program, L"",
-         INSTALL_CLIENT, L"", L"", TestFiles::all},
+        {"the server kind's velkaris.cfg beside the test kind's files", L"localhost:", program, L"", INSTALL_CLIENT,
+         L"", L"", TestFiles::all},
     };
 }
 

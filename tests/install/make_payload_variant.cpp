@@ -21,8 +21,7 @@ const std::string padding = std::string(8, '\0') + "padding after the stream\r\n
 
 // Alters the packed file that `script` names for `resource` and points the
 // script at the copy. Empty on success, else what went wrong.
-std::string alter(std::string& script, const std::string& edit, const std::string& resource,
-                  const std::string& folder)
+std::string alter(std::string& script, const std::string& edit, const std::string& resource, const std::string& folder)
 {
     // pack_payload writes: "NAME" RCDATA "<path>", with C string escapes.
     const std::string key = "\"" + resource + "\" RCDATA \"";
@@ -71,9 +70,9 @@ int main(int argc, char** argv)
     for (int i = 4; i < argc; ++i) {
         const std::string argument = argv[i];
         const size_t colon = argument.find(':');
-        const std::string failure = colon == std::string::npos
-                                        ? "expected <edit>:<resource>, not " + argument
-                                        : alter(script, argument.substr(0, colon), argument.substr(colon + 1), argv[2]);
+        const std::string failure =
+            colon == std::string::npos ? "expected <edit>:<resource>, not " + argument
+                                       : alter(script, argument.substr(0, colon), argument.substr(colon + 1), argv[2]);
         if (!failure.empty()) {
             std::fprintf(stderr, "make_payload_variant: %s: %s\n", argv[1], failure.c_str());
             return 1;

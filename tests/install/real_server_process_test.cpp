@@ -100,7 +100,10 @@ protected:
         EXPECT_EQ(logs_in(user, password, output), accepted) << user << " / " << password << ":\n" << output;
     }
     std::string programs_started() const { return read_whole_file(instance + L"\\bin\\started.log"); }
-    std::string started(const wchar_t* name) const { return "\"" + utf8(instance) + "\\bin\\" + utf8(name) + "\"\r\n"; }
+    std::string started(const wchar_t* name) const
+    {
+        return "\"" + utf8(instance) + "\\bin\\" + utf8(name) + "\"\r\n";
+    }
     Scenario server_installation(const Scenario& firebird_steps) const
     {
         return install_application(program) + Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES)} +
@@ -128,9 +131,9 @@ TEST_F(RealServerInstallation, AnAdministratorMadeWithTheServersToolsIsLeftAsItI
 {
     ASSERT_EQ(reset_test_server(sysdba_password, true), "");
     const std::string own_password = "own-" + administrator_password;
-    for (const ListedUser& user : {ListedUser{"ADMINISTRATOR", "Jan", "Maria;Anna", "Kowalski"},
-                                   ListedUser{"KOWALSKA", "Anna", "Zofia", "Kowalska"},
-                                   ListedUser{"NOWAK", "Piotr", "Pawel;Jan", "Nowak"}}) {
+    for (const ListedUser& user :
+         {ListedUser{"ADMINISTRATOR", "Jan", "Maria;Anna", "Kowalski"},
+          ListedUser{"KOWALSKA", "Anna", "Zofia", "Kowalska"}, ListedUser{"NOWAK", "Piotr", "Pawel;Jan", "Nowak"}}) {
         const ProgramOutput added = add_server_user(user.name, own_password, user.first, user.middle, user.last);
         ASSERT_TRUE(added.reached && added.exit_code == 0) << "gsec -add " << user.name << ":\n" << added.output;
     }
@@ -147,8 +150,8 @@ TEST_F(RealServerInstallation, AnAdministratorMadeWithTheServersToolsIsLeftAsItI
 TEST_F(RealServerInstallation, ASysdbaPasswordOtherThanTheBuildsShowsFirebirdsOwnRefusal)
 {
     ASSERT_EQ(reset_test_server("other-" + sysdba_password, true), "");
-    expect_played(server_installation(
-        {firebird_error(L"isc_service_attach", login_refused), acknowledge(user_not_read)}));
+    expect_played(server_installation({firebird_error(L"isc_service_attach", login_refused),
+                                       acknowledge(user_not_read)}));
 
     EXPECT_EQ(users(), std::vector<ListedUser>{sysdba}) << "nothing created";
     EXPECT_EQ(programs_started(), started(L"fbguard.exe")) << "the refused first lookup starts the guard";
@@ -168,8 +171,8 @@ TEST_F(RealServerInstallation, AServerThatNeverComesUpShowsTheSecondLookupsError
 {
     ASSERT_EQ(reset_test_server(sysdba_password, false), "");
     plan(false);
-    expect_played(server_installation(
-        {firebird_error(L"isc_service_attach", server_unreachable), acknowledge(user_not_read)}));
+    expect_played(server_installation({firebird_error(L"isc_service_attach", server_unreachable),
+                                       acknowledge(user_not_read)}));
 
     EXPECT_EQ(programs_started(), started(L"fbguard.exe") + started(L"fbserver.exe"))
         << "the guard started a server program that brought no server up";
@@ -189,14 +192,18 @@ struct NextRunRow {
     std::string sysdba_on_server;
     bool administrator_there; // made beforehand with the server's own tools
     bool administrator_made;
-    Scenario finish;          // after the already-installed message
+    Scenario finish; // after the already-installed message
 };
 
 std::vector<NextRunRow> next_run_rows()
 {
     return {
         {"ours, without ADMINISTRATOR", sysdba_password, false, true, {acknowledge(server_installed)}},
-        {"another SYSDBA password", "other-" + sysdba_password, false, false, {acknowledge(administrator_not_made_sure)}},
+        {"another SYSDBA password",
+         "other-" + sysdba_password,
+         false,
+         false,
+         {acknowledge(administrator_not_made_sure)}},
         {"ours, with an ADMINISTRATOR of its own", sysdba_password, true, false, {}},
     };
 }
@@ -219,9 +226,9 @@ TEST_P(RealServerNextRun, FinishesAServerWhoseClientWouldNotLoad)
     setup.instance = instance;
     setup.server = FB_BRIDGE_SERVER_START;
     write_setup_plan(plan_file, setup);
-    expect_played(server_installation(
-        {expect_box(L"UWAGA", L"Nie można załadować biblioteki FBCLIENT.DLL", {IDOK}, IDOK, BoxOwner::none),
-         acknowledge(L"Nie można uruchomić klienta serwera Firebird ...")}));
+    expect_played(server_installation({expect_box(L"UWAGA", L"Nie można załadować biblioteki FBCLIENT.DLL", {IDOK},
+                                                  IDOK, BoxOwner::none),
+                                       acknowledge(L"Nie można uruchomić klienta serwera Firebird ...")}));
     ASSERT_EQ(users(), before) << "the first run reached no server";
 
     ASSERT_TRUE(CopyFileW(FB_BRIDGE_CLIENT, (instance + L"\\bin\\fbclient.dll").c_str(), FALSE));
@@ -283,14 +290,13 @@ TEST_P(RealNewerServer, IsUsedAsItIsAndGetsWhatTheApplicationNeeds)
     EXPECT_FALSE(fs::exists(root / L"started.log")) << "an installed server is never started";
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, RealNewerServer,
-                         testing::Values(NewerServerRow{"a missing ADMINISTRATOR", sysdba_password,
-                                                        {acknowledge(server_installed)}},
-                                         NewerServerRow{"another SYSDBA password", "other-" + sysdba_password,
-                                                        {acknowledge(administrator_not_made_sure)}}),
-                         [](const testing::TestParamInfo<NewerServerRow>& info) {
-                             return case_name(info.param.server);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, RealNewerServer,
+    testing::Values(NewerServerRow{"a missing ADMINISTRATOR", sysdba_password, {acknowledge(server_installed)}},
+                    NewerServerRow{"another SYSDBA password",
+                                   "other-" + sysdba_password,
+                                   {acknowledge(administrator_not_made_sure)}}),
+    [](const testing::TestParamInfo<NewerServerRow>& info) { return case_name(info.param.server); });
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealServerNextRun, testing::ValuesIn(next_run_rows()),
                          [](const testing::TestParamInfo<NextRunRow>& info) { return case_name(info.param.server); });

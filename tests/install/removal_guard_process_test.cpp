@@ -34,8 +34,7 @@ using namespace expected_texts;
 
 namespace fs = std::filesystem;
 
-const std::wstring application_running =
-    L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć.";
+const std::wstring application_running = L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć.";
 
 // Everything a write would change: the files below the program directory
 // and the program group and the desktop link, each by its time of last
@@ -68,8 +67,7 @@ Traces traces_of(const std::wstring& directory)
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, record_key, 0, KEY_QUERY_VALUE, key.out()) == ERROR_SUCCESS)
         RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, &written);
-    traces[L"record written"] =
-        std::to_wstring((ULONGLONG(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+    traces[L"record written"] = std::to_wstring((ULONGLONG(written.dwHighDateTime) << 32) | written.dwLowDateTime);
     return traces;
 }
 
@@ -102,12 +100,12 @@ TEST_F(RemovalGuards, AnApplicationStartedMeanwhileStopsTheUpdateAndTheRemovalBe
     expect_played(installer, {expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), tick(IDC_LICENCE_ACCEPTED)});
     ScopedHandle application;
     start_application(application);
-    expect_played(installer, {press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
-                              owned_box(existing_directory_question, yes_no, IDYES), told_application_runs,
-                              expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON),
-                              press(IDC_UNINSTALL_BUTTON), owned_box(removal_question, yes_no, IDYES),
-                              told_application_runs, expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
-                              expect_enabled(IDC_UNINSTALL_BUTTON)});
+    expect_played(installer,
+                  {press(IDC_INSTALL_BUTTON), owned_box(update_question, yes_no, IDYES),
+                   owned_box(existing_directory_question, yes_no, IDYES), told_application_runs,
+                   expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON),
+                   press(IDC_UNINSTALL_BUTTON), owned_box(removal_question, yes_no, IDYES), told_application_runs,
+                   expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)});
     EXPECT_EQ(traces_of(directory), before);
     EXPECT_EQ(read_whole_file(file(L"velkaris.exe")), "stara wersja");
 
@@ -189,9 +187,9 @@ TEST_F(RemovalGuards, RemovalDeletesOnlyTheInstallersOwnTemporaryFiles)
     DrivenProcess installer(VELKARIS_SETUP_EXE, large_screen);
     ASSERT_TRUE(installer.started());
     expect_played(installer, installed(directory, test_kind));
-    for (const wchar_t* name : {L"lux_enter.lck", L"v_enter.lck", L"lumora.cfg", L"~lux_enter.lc", L"~v_enter.lc",
-                                L"~lumora.cf", L"~velkaris.ex", L"~velkaris.cf", L"~velkaris.cfg.ba",
-                                L"intl\\~fbintl.dl"})
+    for (const wchar_t* name :
+         {L"lux_enter.lck", L"v_enter.lck", L"lumora.cfg", L"~lux_enter.lc", L"~v_enter.lc", L"~lumora.cf",
+          L"~velkaris.ex", L"~velkaris.cf", L"~velkaris.cfg.ba", L"intl\\~fbintl.dl"})
         ASSERT_TRUE(write_whole_file(file(name), "x")) << fs::path(name).string();
     expect_played(installer, removal({IDYES, IDYES}, removal_done) + close_installer());
     EXPECT_EQ(directory_tree(directory), (std::set<std::wstring>{L"~lux_enter.lc", L"~v_enter.lc", L"~lumora.cf"}));

@@ -33,8 +33,8 @@ bool is_sealed(const wchar_t* path)
     return !name.empty() && sealed.find(L";" + lower(name) + L";") != std::wstring::npos;
 }
 
-HANDLE WINAPI create_file(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                          DWORD disposition, DWORD flags, HANDLE model)
+HANDLE WINAPI create_file(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                          DWORD flags, HANDLE model)
 {
     if (access == READ_CONTROL && is_sealed(path)) {
         SetLastError(ERROR_ACCESS_DENIED);

@@ -82,8 +82,8 @@ std::string attach_line(const std::string& wait)
 
 std::vector<std::string> find_lines(const std::string& wait)
 {
-    return {attach_line(wait), "isc_service_start handle=24261 reserved=null request=" + hex(find_request) +
-                                   " wait=" + wait,
+    return {attach_line(wait),
+            "isc_service_start handle=24261 reserved=null request=" + hex(find_request) + " wait=" + wait,
             "isc_service_query handle=24261 reserved=null send=null/0 items=44 reply_length=32768 wait=" + wait,
             "isc_service_detach handle=24261 wait=" + wait};
 }
@@ -195,7 +195,8 @@ protected:
         existing = scratch + L"\\Existing Firebird";
         const fs::path root(existing);
         fs::create_directories(root / L"bin");
-        const wchar_t* program_file = server.sixty_four_bit ? FIREBIRD_PROGRAM_STANDIN : OTHER_MACHINE_FIREBIRD_PROGRAM;
+        const wchar_t* program_file = server.sixty_four_bit ? FIREBIRD_PROGRAM_STANDIN
+                                                            : OTHER_MACHINE_FIREBIRD_PROGRAM;
         fs::copy_file(program_file, root / server.program);
         fs::copy_file(program_file, root / server.guard);
         fs::copy_file(FB_DOUBLE_LIBRARY, root / server.client);
@@ -279,9 +280,9 @@ std::vector<AdministratorRow> administrator_rows()
          "isc_service_start ok\nisc_service_start error " + user_exists_error[0] + "\n+ " + user_exists_error[1] +
              "\n+ " + user_exists_error[2] + "\n",
          [] {
-             return Scenario{firebird_error(L"isc_service_start", wide(user_exists_error[0] + "\n" +
-                                                                      user_exists_error[1] + "\n" +
-                                                                      user_exists_error[2])),
+             return Scenario{firebird_error(L"isc_service_start",
+                                            wide(user_exists_error[0] + "\n" + user_exists_error[1] + "\n" +
+                                                 user_exists_error[2])),
                              acknowledge(user_not_added)};
          },
          [](const std::string& loaded) {
@@ -334,7 +335,7 @@ struct UnwritableRow {
 };
 
 class UnwritableLibraryOnAnInstalledServer : public InstalledServerProcess,
-                                              public testing::WithParamInterface<UnwritableRow> {};
+                                             public testing::WithParamInterface<UnwritableRow> {};
 
 TEST_P(UnwritableLibraryOnAnInstalledServer, IsNamedInTheClosingMessage)
 {
@@ -360,9 +361,7 @@ TEST_P(UnwritableLibraryOnAnInstalledServer, IsNamedInTheClosingMessage)
 INSTANTIATE_TEST_SUITE_P(Rows, UnwritableLibraryOnAnInstalledServer,
                          testing::Values(UnwritableRow{"a directory in its place", false, true},
                                          UnwritableRow{"a server program of no machine", true, false}),
-                         [](const testing::TestParamInfo<UnwritableRow>& info) {
-                             return case_name(info.param.why);
-                         });
+                         [](const testing::TestParamInfo<UnwritableRow>& info) { return case_name(info.param.why); });
 
 // A record left by a server removed by hand names a folder that is gone:
 // that is no server. The setup chosen records the new one in the view of its
@@ -394,11 +393,11 @@ TEST_P(StaleRecord, NamesNoServerAndTheNewServerIsReadWhereItsSetupRecordedIt)
     EXPECT_FALSE(fs::exists(stale));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, StaleRecord,
-                         testing::Values(StaleRecordRow{"a stale 32-bit record, the 64-bit server", KEY_WOW64_32KEY, true},
-                                         StaleRecordRow{"a stale 64-bit record, the 32-bit server", KEY_WOW64_64KEY,
-                                                        false}),
-                         [](const testing::TestParamInfo<StaleRecordRow>& info) { return case_name(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StaleRecord,
+    testing::Values(StaleRecordRow{"a stale 32-bit record, the 64-bit server", KEY_WOW64_32KEY, true},
+                    StaleRecordRow{"a stale 64-bit record, the 32-bit server", KEY_WOW64_64KEY, false}),
+    [](const testing::TestParamInfo<StaleRecordRow>& info) { return case_name(info.param.name); });
 
 TEST_F(ServerSetupProcess, DecliningTheServerRunsNothing)
 {
@@ -419,9 +418,8 @@ TEST_F(ServerSetupProcess, SixtyFourBitServerAnswersAtOnceAndGetsItsAdministrato
     EXPECT_EQ(setup_runs(), std::vector<std::string>{"FIRE64 " + utf8(instance)});
     EXPECT_EQ(function_library(instance), payload(L"KR_UDF64"));
     EXPECT_NE(payload(L"KR_UDF64"), payload(L"KR_UDF"));
-    EXPECT_EQ(double_lines(),
-              std::vector<std::string>{loaded(instance)} + find_lines(trying) + add_lines() +
-                  std::vector<std::string>{"released"});
+    EXPECT_EQ(double_lines(), std::vector<std::string>{loaded(instance)} + find_lines(trying) + add_lines() +
+                                  std::vector<std::string>{"released"});
     EXPECT_EQ(server_starts(), "") << "a server that answers is not started";
     EXPECT_EQ(setup_run_directories(), 0) << "the setup program and its directory are deleted";
 }
@@ -509,8 +507,8 @@ TEST_F(ServerSetupProcess, WhileTheSetupRunsTheDialogAnswersAndTakesNoClick)
     EXPECT_GT(probes, 40);
     EXPECT_LT(longest_answer, 1000u);
     EXPECT_EQ(enabled_seen, 0) << "the dialog stays disabled while the setup runs";
-    printf("dialog answered %d probes over %llu ms, the slowest in %lu ms\n", probes,
-           GetTickCount64() - setup_seen, longest_answer);
+    printf("dialog answered %d probes over %llu ms, the slowest in %lu ms\n", probes, GetTickCount64() - setup_seen,
+           longest_answer);
 
     // The clicks did nothing: the run goes on to its end, the setup ran once,
     // and the installer is still there to be closed.
@@ -542,8 +540,8 @@ TEST_F(ServerSetupProcess, AServerThatDoesNotAnswerIsStartedThroughItsGuard)
     const std::vector<std::string> first_lookup = {loaded(instance), attach_line(trying)};
     EXPECT_EQ(double_lines(), first_lookup + find_lines(starting) + add_lines() + std::vector<std::string>{"released"})
         << "the first lookup shows no error; the second runs while the window says the server is starting";
-    EXPECT_EQ(server_starts(), "\"" + utf8(instance) + "\\bin\\fbguard.exe\"\r\n\"" + utf8(instance) +
-                                   "\\bin\\fbserver.exe\"\r\n")
+    EXPECT_EQ(server_starts(),
+              "\"" + utf8(instance) + "\\bin\\fbguard.exe\"\r\n\"" + utf8(instance) + "\\bin\\fbserver.exe\"\r\n")
         << "the guard starts the server program beside it";
     const std::string bin = utf8(instance) + "\\bin\r\n";
     EXPECT_EQ(read_whole_file(instance + L"\\bin\\directory.log"), bin + bin)
@@ -564,8 +562,8 @@ TEST_F(ServerSetupProcess, WithoutAGuardTheStepEndsAfterOneLookup)
 
 TEST_F(ServerSetupProcess, ASecondFailedLookupShowsFirebirdsOwnError)
 {
-    script("isc_service_attach error " + wrong_password_error + "\nisc_service_attach error " +
-           wrong_password_error + "\n");
+    script("isc_service_attach error " + wrong_password_error + "\nisc_service_attach error " + wrong_password_error +
+           "\n");
     expect_played(install_application(program) +
                   Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
                            firebird_error(L"isc_service_attach", wide(wrong_password_error)),
@@ -583,9 +581,9 @@ TEST_F(ServerSetupProcess, ASecondInstallationAfterAFailedCreationReusesTheLoade
     ASSERT_TRUE(installer.started());
     expect_played(installer, install_application(program) +
                                  Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDYES),
-                                          firebird_error(L"isc_service_start", wide(user_exists_error[0] + "\n" +
-                                                                                    user_exists_error[1] + "\n" +
-                                                                                    user_exists_error[2])),
+                                          firebird_error(L"isc_service_start",
+                                                         wide(user_exists_error[0] + "\n" + user_exists_error[1] +
+                                                              "\n" + user_exists_error[2])),
                                           acknowledge(user_not_added)});
 
     // The server is gone from the registry; the next setup lays down another
@@ -655,8 +653,9 @@ TEST_P(InstanceValueNotText, NamesNoServer)
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", scratch.c_str());
     ASSERT_TRUE(set_default_instance_raw(odd.type, odd.bytes.data(), DWORD(odd.bytes.size()), KEY_WOW64_64KEY));
     expect_played(install_application(program) +
-                  (installed ? Scenario{acknowledge(server_already_installed), acknowledge(administrator_not_made_sure)}
-                             : Scenario{ask_firebird(IDNO)}) +
+                  (installed
+                       ? Scenario{acknowledge(server_already_installed), acknowledge(administrator_not_made_sure)}
+                       : Scenario{ask_firebird(IDNO)}) +
                   close_installer());
     SetEnvironmentVariableW(L"VELKARIS_SCRATCH", nullptr);
 }
@@ -706,7 +705,9 @@ TEST_F(ServerSetupProcess, PolishLettersInEveryFolderOfAServerInstallation)
     ASSERT_EQ(configuration.size(), 4096u);
     EXPECT_STREQ(configuration.c_str(), "localhost:");
     // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
-    EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE");
+    EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) +
+                                                            "\\KADRY I P\xA3"
+                                                            "ACE");
 }
 
 // ---- The setup program's private folder -------------------------------------
@@ -723,8 +724,9 @@ std::wstring from_utf8(const std::string& text)
 std::string unix_name(const std::wstring& path)
 {
     using UnixName = char*(CDECL*)(const wchar_t*);
-    const auto convert = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const auto convert =
+        reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                                                          "wine_get_unix_file_name")));
     char* name = convert ? convert(path.c_str()) : nullptr;
     const std::string result = name ? name : "";
     HeapFree(GetProcessHeap(), 0, name);

@@ -43,7 +43,8 @@ TEST_F(Shortcuts, LinksLandWhereTheirFolderGroupAndNameSay)
 {
     ASSERT_TRUE(CreateDirectoryW((programs + L"\\" + test_group).c_str(), nullptr));
     ASSERT_EQ(create_shortcut(L"C:\\RORURID\\velkaris.exe", test_group.c_str(), L"Zodov a Zaded",
-                              CSIDL_COMMON_PROGRAMS), 1);
+                              CSIDL_COMMON_PROGRAMS),
+              1);
     const std::wstring in_group = programs + L"\\" + test_group + L"\\Zodov a Zaded.lnk";
     ASSERT_TRUE(exists(in_group));
     EXPECT_EQ(link_view(in_group), L"C:\\RORURID\\velkaris.exe | C:\\RORURID");
@@ -106,7 +107,9 @@ TEST_F(Shortcuts, PathsThatDoNotFitAreRefused)
     EXPECT_EQ(create_shortcut(L"C:\\x.exe", nullptr, long_name.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY), 0);
     EXPECT_EQ(shortcut_exists(CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, long_name.c_str()), 0);
     EXPECT_EQ(create_shortcut((L"C:\\" + long_name).c_str(), nullptr, L"Velkaris link test",
-                              CSIDL_COMMON_DESKTOPDIRECTORY), 0) << "a target that does not fit";
+                              CSIDL_COMMON_DESKTOPDIRECTORY),
+              0)
+        << "a target that does not fit";
     EXPECT_FALSE(exists(desktop + L"\\Velkaris link test.lnk"));
 }
 

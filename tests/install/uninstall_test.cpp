@@ -29,7 +29,6 @@ namespace {
 
 using namespace expected_texts;
 
-
 // The files an installation of the kind leaves, velkaris.cfg with them.
 std::vector<std::wstring> installed_files(InstallType kind)
 {
@@ -45,10 +44,7 @@ const std::vector<std::wstring> server_files = installed_files(INSTALL_SERVER);
 // What the application makes as it runs; the removal takes these too.
 const std::vector<std::wstring> run_time_files = {L"lux_enter.lck", L"v_enter.lck", L"lumora.cfg"};
 
-void make_file(const std::wstring& path)
-{
-    ASSERT_TRUE(write_whole_file(path, "x")) << testing::PrintToString(path);
-}
+void make_file(const std::wstring& path) { ASSERT_TRUE(write_whole_file(path, "x")) << testing::PrintToString(path); }
 
 class Uninstall : public testing::Test {
 protected:
@@ -66,7 +62,8 @@ protected:
         ASSERT_EQ(create_shortcut(exe.c_str(), L"", product.c_str(), CSIDL_COMMON_DESKTOPDIRECTORY), 1);
         ASSERT_EQ(create_shortcut(exe.c_str(), program_group_name, L"Zodov a Zaded", CSIDL_COMMON_PROGRAMS), 1);
         ASSERT_EQ(create_shortcut((directory + L"\\place.chm").c_str(), program_group_name, L"Pomoc",
-                                  CSIDL_COMMON_PROGRAMS), 1);
+                                  CSIDL_COMMON_PROGRAMS),
+                  1);
         dialog.installed.reset();
     }
     void TearDown() override
@@ -146,7 +143,8 @@ TEST_F(Uninstall, EveryListedFileGoesAndTheDirectoryWithThem)
                   std::vector<std::wstring>{L"velkaris.cfg.bak"});
     dialog.script({IDYES, IDYES, IDYES});
     remove();
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, database_question, database_confirmation, removal_done}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::wstring>{removal_question, database_question, database_confirmation, removal_done}));
     EXPECT_EQ(dialog.boxes[1].caption, L"UWAGA !!!");
     EXPECT_EQ(dialog.boxes[3].kind, BoxKind::completion);
     EXPECT_FALSE(exists(directory));
@@ -247,7 +245,7 @@ TEST_F(Uninstall, WhatTheInstallerDidNotPutThereStays)
 // else's, and stays.
 TEST_F(Uninstall, OnlyTheInstallersOwnTemporaryFilesGo)
 {
-    const std::vector<std::wstring> installers = {L"~velkaris.ex", L"~firma.fd", L"~velkaris.cf",
+    const std::vector<std::wstring> installers = {L"~velkaris.ex",     L"~firma.fd",        L"~velkaris.cf",
                                                   L"~velkaris.cfg.ba", L"intl\\~fbintl.dl", L"udf\\~kr_udf.dl"};
     const std::vector<std::wstring> others = {L"~lux_enter.lc", L"~v_enter.lc", L"~lumora.cf"};
     install_files(server_files + run_time_files + installers + others);
@@ -267,9 +265,9 @@ TEST_F(Uninstall, ARunningApplicationStopsTheRemovalBeforeAnythingGoes)
     ASSERT_TRUE(application);
     dialog.script({IDYES});
     remove();
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{
-                           removal_question,
-                           L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć."}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::wstring>{
+                  removal_question, L"Jest uruchomiona aplikacja Zodov a Zaded ...\nNajpierw należy ją zamknąć."}));
     EXPECT_EQ(dialog.boxes.back().kind, BoxKind::warning);
     EXPECT_EQ(directory_tree(directory), tree);
     expect_still_installed_state();
@@ -282,9 +280,9 @@ TEST_F(Uninstall, AFolderThatCannotBeReachedIsNamedAndKeepsTheInstallation)
     program_directory = L"\\\\nosuchhost\\share\\RORURID";
     dialog.script({IDYES});
     remove();
-    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question,
-                                                  removal_incomplete + L"\n\nNie można otworzyć katalogu: "
-                                                                       L"\\\\nosuchhost\\share\\RORURID ..."}));
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{removal_question, removal_incomplete +
+                                                                        L"\n\nNie można otworzyć katalogu: "
+                                                                        L"\\\\nosuchhost\\share\\RORURID ..."}));
     EXPECT_EQ(dialog.boxes.back().kind, BoxKind::warning);
     expect_still_installed_state();
 }
@@ -313,7 +311,8 @@ TEST_F(Uninstall, ADirectoryThatIsNotAFullPathIsNeverCleaned)
     } cases[] = {
         {L"", L"Nie wypełniona: nazwa Katalogu programu ...\nDeinstalacja nie została wykonana."},
         {L"PROGRAM", L"Katalog programu \"PROGRAM\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
-        {L"C:PROGRAM", L"Katalog programu \"C:PROGRAM\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
+        {L"C:PROGRAM",
+         L"Katalog programu \"C:PROGRAM\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
         {L".", L"Katalog programu \".\" nie jest pełną ścieżką ...\nDeinstalacja nie została wykonana."},
         {L"\\\\?\\C:\\PROGRAM", device},
         {L"\\\\.\\C:\\PROGRAM", device},

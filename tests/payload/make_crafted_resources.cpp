@@ -36,8 +36,8 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     uLongf stream_size = compressBound(sample_payload_size);
     Bytes stream(stream_size);
-    if (compress(stream.data(), &stream_size, reinterpret_cast<const Bytef*>(sample_payload),
-                 sample_payload_size) != Z_OK)
+    if (compress(stream.data(), &stream_size, reinterpret_cast<const Bytef*>(sample_payload), sample_payload_size) !=
+        Z_OK)
         return 1;
     stream.resize(stream_size);
 

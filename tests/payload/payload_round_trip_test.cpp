@@ -85,7 +85,8 @@ TEST(DemonstrationPayload, TheApplicationHoldsItsMutexWhileItsWindowIsOpen)
 {
     ModuleInstanceScope module(setup_resources());
     const std::wstring directory = fresh_scratch_directory(L"demo_application");
-    ASSERT_EQ(extract_payload(RecordingBoxOwner(), L"EXE_VELK", PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0),
+    ASSERT_EQ(extract_payload(RecordingBoxOwner(), L"EXE_VELK",
+                              PayloadTarget{directory.c_str(), nullptr, L"velkaris.exe"}, 0),
               Extracted::written);
 
     DrivenProcess application((directory + L"\\velkaris.exe").c_str(), directory.c_str());

@@ -23,7 +23,6 @@ private:
     HINSTANCE previous_;
 };
 
-
 // Creates the directory and those above it, with the system's calls.
 void create_directories(const std::wstring& path);
 

@@ -128,13 +128,12 @@ bool operator==(const Control& a, const Control& b)
 
 void PrintTo(const Control& c, std::ostream* out)
 {
-    *out << "{id " << c.id << ", class " << c.class_ordinal << ", style 0x" << std::hex << c.style << std::dec
-         << ", " << c.x << "," << c.y << "," << c.cx << "," << c.cy << ", "
-         << testing::PrintToString(c.text) << "}";
+    *out << "{id " << c.id << ", class " << c.class_ordinal << ", style 0x" << std::hex << c.style << std::dec << ", "
+         << c.x << "," << c.y << "," << c.cx << "," << c.cy << ", " << testing::PrintToString(c.text) << "}";
 }
 
-const std::wstring password_note = L"UWAGA:\nDomyślne hasło dla SYSDBA: " VELKARIS_SYSDBA_PASSWORD_TEXT
-                                   L"\nDomyślne hasło dla ADMINISTRATOR: " VELKARIS_ADMINISTRATOR_PASSWORD_TEXT;
+const std::wstring password_note =
+    L"UWAGA:\nDomyślne hasło dla SYSDBA: " VELKARIS_SYSDBA_PASSWORD_TEXT L"\nDomyślne hasło dla ADMINISTRATOR: " VELKARIS_ADMINISTRATOR_PASSWORD_TEXT;
 
 TEST(Resources, InstallerDialogTemplateLayout)
 {
@@ -167,8 +166,8 @@ TEST(Resources, InstallerDialogTemplateLayout)
         {0xFFFF, static_class, SS_LEFT, 9, 105, 331, 8,
          L"Umowa Licencyjna (aby zainstalować i używać program trzeba je przeczytać i zaakceptować):"},
         {IDC_LICENCE_TEXT, edit_class,
-         ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL | border | tab, 9,
-         115, 360, 140, L""},
+         ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL | border | tab, 9, 115,
+         360, 140, L""},
         {IDC_LICENCE_ACCEPTED, button_class, BS_AUTOCHECKBOX | tab, 41, 261, 204, 12,
          L"Potwierdzam przeczytanie i Akceptuję Umowę Licencyjną"},
         {IDC_INSTALL_BUTTON, button_class, BS_PUSHBUTTON | BS_CENTER | tab, 252, 263, 54, 20, L"Instalacja"},
@@ -207,12 +206,12 @@ TEST(Resources, IconIsOne32By32PictureIn16Colours)
 {
     const std::vector<BYTE> group = resource_bytes(L"INSTALL_ICON", RT_GROUP_ICON);
     ASSERT_EQ(group.size(), 6u + 14u) << "a directory of one image";
-    EXPECT_EQ(group[0x6], 32);   // width
-    EXPECT_EQ(group[0x7], 32);   // height
-    EXPECT_EQ(group[0x8], 16);   // colours
-    EXPECT_EQ(group[0xC], 4);    // bits per pixel
-    HICON icon = static_cast<HICON>(
-        LoadImageW(setup_resources(), L"INSTALL_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+    EXPECT_EQ(group[0x6], 32); // width
+    EXPECT_EQ(group[0x7], 32); // height
+    EXPECT_EQ(group[0x8], 16); // colours
+    EXPECT_EQ(group[0xC], 4);  // bits per pixel
+    HICON icon =
+        static_cast<HICON>(LoadImageW(setup_resources(), L"INSTALL_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
     ASSERT_NE(icon, nullptr);
     DestroyIcon(icon);
 }

@@ -22,8 +22,7 @@
 namespace {
 
 constexpr DWORD patience_ms = 30000;
-const std::wstring title =
-    L"Instalator programu: Velkaris - Zodov a Zaded (wersja: 38.6 z dnia: 06-01-2019)";
+const std::wstring title = L"Instalator programu: Velkaris - Zodov a Zaded (wersja: 38.6 z dnia: 06-01-2019)";
 constexpr int server_fields[] = {IDC_SERVER_NAME_LABEL, IDC_SERVER_NAME, IDC_SERVER_DIR_LABEL, IDC_SERVER_DIR};
 
 Scenario server_fields_are(bool shown)
@@ -68,14 +67,10 @@ TEST_F(InstallerDialogProcess, OpensForAFirstInstallation)
     ASSERT_TRUE(installer.started());
     const ScenarioRun run =
         expect_played(installer,
-                      Scenario{expect_title(title),
-                               expect_text(IDC_INSTALL_DIR, L"C:\\RORURID"),
-                               expect_text(IDC_SERVER_DIR, L"C:\\RORURID"),
-                               expect_row(IDC_INSTALL_TYPE, 0),
-                               expect_unchecked(IDC_LICENCE_ACCEPTED),
-                               expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
-                               expect_enabled(IDC_INSTALL_BUTTON),
-                               expect_disabled(IDC_UNINSTALL_BUTTON),
+                      Scenario{expect_title(title), expect_text(IDC_INSTALL_DIR, L"C:\\RORURID"),
+                               expect_text(IDC_SERVER_DIR, L"C:\\RORURID"), expect_row(IDC_INSTALL_TYPE, 0),
+                               expect_unchecked(IDC_LICENCE_ACCEPTED), expect_text(IDC_INSTALL_BUTTON, L"Instalacja"),
+                               expect_enabled(IDC_INSTALL_BUTTON), expect_disabled(IDC_UNINSTALL_BUTTON),
                                expect_text(IDC_CLOSE_BUTTON, L"Zamknij")} +
                           server_fields_are(false));
     ASSERT_NE(run.dialog, nullptr);
@@ -116,8 +111,7 @@ TEST_F(InstallerDialogProcess, ServerFieldsFollowTheKindAndKeepTheirText)
                   Scenario{select_row(IDC_INSTALL_TYPE, 1)} + server_fields_are(true) +
                       Scenario{type(IDC_SERVER_NAME, L"serwer-kadry"), type(IDC_SERVER_DIR, L"D:\\BAZY"),
                                select_row(IDC_INSTALL_TYPE, 0)} +
-                      server_fields_are(false) + Scenario{select_row(IDC_INSTALL_TYPE, 1)} +
-                      server_fields_are(true) +
+                      server_fields_are(false) + Scenario{select_row(IDC_INSTALL_TYPE, 1)} + server_fields_are(true) +
                       Scenario{expect_text(IDC_SERVER_NAME, L"serwer-kadry"), expect_text(IDC_SERVER_DIR, L"D:\\BAZY"),
                                select_row(IDC_INSTALL_TYPE, 2)} +
                       server_fields_are(false) +
@@ -128,16 +122,16 @@ TEST_F(InstallerDialogProcess, ServerFieldsFollowTheKindAndKeepTheirText)
 TEST_F(InstallerDialogProcess, EnterAndEscapeInAFieldDoNothing)
 {
     DrivenProcess installer(VELKARIS_SETUP_EXE);
-    expect_played(installer, {type(IDC_INSTALL_DIR, L"d:\\kadry"),
-                              expect_text(IDC_INSTALL_DIR, L"D:\\KADRY"), // typed letters become capitals
-                              key(IDC_INSTALL_DIR, VK_RETURN), key(IDC_INSTALL_DIR, VK_ESCAPE),
-                              select_row(IDC_INSTALL_TYPE, 1), type(IDC_SERVER_NAME, L"serwer"),
-                              key(IDC_SERVER_NAME, VK_RETURN), key(IDC_SERVER_NAME, VK_ESCAPE),
-                              tick(IDC_LICENCE_ACCEPTED), expect_checked(IDC_LICENCE_ACCEPTED),
-                              expect_title(title), expect_text(IDC_SERVER_NAME, L"serwer")});
+    expect_played(installer,
+                  {type(IDC_INSTALL_DIR, L"d:\\kadry"),
+                   expect_text(IDC_INSTALL_DIR, L"D:\\KADRY"), // typed letters become capitals
+                   key(IDC_INSTALL_DIR, VK_RETURN), key(IDC_INSTALL_DIR, VK_ESCAPE), select_row(IDC_INSTALL_TYPE, 1),
+                   type(IDC_SERVER_NAME, L"serwer"), key(IDC_SERVER_NAME, VK_RETURN), key(IDC_SERVER_NAME, VK_ESCAPE),
+                   tick(IDC_LICENCE_ACCEPTED), expect_checked(IDC_LICENCE_ACCEPTED), expect_title(title),
+                   expect_text(IDC_SERVER_NAME, L"serwer")});
     EXPECT_TRUE(installer.running());
-    expect_played(installer, {untick(IDC_LICENCE_ACCEPTED), expect_unchecked(IDC_LICENCE_ACCEPTED),
-                              close_box(), expect_exit(0)});
+    expect_played(installer,
+                  {untick(IDC_LICENCE_ACCEPTED), expect_unchecked(IDC_LICENCE_ACCEPTED), close_box(), expect_exit(0)});
 }
 
 TEST_F(InstallerDialogProcess, ShowsTheWholeLicenceReadOnlyInCourierNewOnWhite)
@@ -149,8 +143,8 @@ TEST_F(InstallerDialogProcess, ShowsTheWholeLicenceReadOnlyInCourierNewOnWhite)
     const std::wstring expected = licence_text();
     ASSERT_GT(expected.size(), 1000u);
     const ControlView licence = read_control(dialog, IDC_LICENCE_TEXT);
-    EXPECT_TRUE(licence.text == expected) << "the edit holds " << licence.text.size() << " of "
-                                          << expected.size() << " characters";
+    EXPECT_TRUE(licence.text == expected)
+        << "the edit holds " << licence.text.size() << " of " << expected.size() << " characters";
     EXPECT_TRUE(licence.style & ES_READONLY);
     EXPECT_EQ(licence.style & (WS_VSCROLL | WS_HSCROLL), LONG(WS_VSCROLL | WS_HSCROLL));
 
@@ -193,7 +187,8 @@ void expect_banners(const Capture& shot, HWND dialog)
         for (int x = banner_stripe_edge(title_area.left, width, stripe);
              x < banner_stripe_edge(title_area.left, width, stripe + 1); ++x)
             for (int y : {int(title_area.top + 1), int(title_area.bottom - 2)})
-                gaps += x > title_area.left && x < title_area.right - 1 && shot.at(x, y) != banner_stripe_colour(stripe);
+                gaps += x > title_area.left && x < title_area.right - 1 &&
+                        shot.at(x, y) != banner_stripe_colour(stripe);
     EXPECT_EQ(gaps, 0) << "pixels of the title banner's edge rows off their stripe's colour";
     for (POINT point : {POINT{footer.left + 1, footer.top + 1}, POINT{footer.right - 2, footer.bottom - 2},
                         POINT{footer.left + 2, (footer.top + footer.bottom) / 2}})

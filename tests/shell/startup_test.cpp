@@ -28,9 +28,8 @@ TEST(WorkArea, LargeFromTwelveHundredBySevenHundredTwenty)
         RECT area;
         int large;
     } cases[] = {
-        {{0, 0, 1200, 720}, 1},     {{0, 0, 1199, 720}, 0},   {{0, 0, 1200, 719}, 0},
-        {{100, 40, 1300, 760}, 1},  {{100, 40, 1299, 760}, 0}, {{0, 0, 1920, 1040}, 1},
-        {{0, 0, 1024, 768}, 0},
+        {{0, 0, 1200, 720}, 1},    {{0, 0, 1199, 720}, 0},  {{0, 0, 1200, 719}, 0}, {{100, 40, 1300, 760}, 1},
+        {{100, 40, 1299, 760}, 0}, {{0, 0, 1920, 1040}, 1}, {{0, 0, 1024, 768}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(is_large_work_area(c.area), c.large)
@@ -99,11 +98,7 @@ TEST_F(PreviousInstallation, AFileThatRemovalDeletesStillThereIsAnInstallation)
         const wchar_t* file;
         int installed;
     } cases[] = {
-        {L"lumora.dll", 1},
-        {L"firma.fdb", 1},
-        {L"place.chm", 1},
-        {L"velkaris.cfg", 0},
-        {L"moje notatki.txt", 0},
+        {L"lumora.dll", 1}, {L"firma.fdb", 1}, {L"place.chm", 1}, {L"velkaris.cfg", 0}, {L"moje notatki.txt", 0},
     };
     for (const auto& c : cases) {
         const std::wstring path = directory + L"\\" + c.file;

@@ -90,8 +90,8 @@ TEST_F(WindowProps, RemovingOneWindowsTripleKeepsTheOthersInOrder)
     for (uintptr_t w : {1, 2, 3})
         ASSERT_EQ(MySetProp(fake_window(w), "MyProp", object(10 * w)), 1);
     EXPECT_EQ(MyRemoveProp(fake_window(2), "MyProp"), object(20));
-    EXPECT_EQ(window_prop_pairs(), (std::vector<std::pair<HWND, void*>>{{fake_window(1), object(10)},
-                                                              {fake_window(3), object(30)}}));
+    EXPECT_EQ(window_prop_pairs(),
+              (std::vector<std::pair<HWND, void*>>{{fake_window(1), object(10)}, {fake_window(3), object(30)}}));
     EXPECT_EQ(MyGetProp(fake_window(3), "MyProp"), object(30));
     EXPECT_EQ(MyGetProp(fake_window(2), "MyProp"), nullptr);
     EXPECT_EQ(MyRemoveProp(fake_window(4), "MyProp"), nullptr) << "another window: nothing removed";

@@ -18,13 +18,13 @@ TEST(FullPath, OnlyADriveRootOrANetworkShareIsFull)
         {L"\\\\SERWER\\DANE", 1},
         {L"\\\\SERWER\\DANE\\KADRY", 1},
         {L"//serwer/dane", 1},
-        {L"RORURID", 0},          // below the current directory
-        {L"C:RORURID", 0},        // below the current directory of drive C:
-        {L"\\RORURID", 0},        // below the root of the current drive
+        {L"RORURID", 0},   // below the current directory
+        {L"C:RORURID", 0}, // below the current directory of drive C:
+        {L"\\RORURID", 0}, // below the root of the current drive
         {L".", 0},
         {L"..\\RORURID", 0},
-        {L"\\\\\\RORURID", 0},    // no server name
-        {L"\\\\SERWER", 0},       // a server without a share
+        {L"\\\\\\RORURID", 0}, // no server name
+        {L"\\\\SERWER", 0},    // a server without a share
         {L"\\\\SERWER\\", 0},
         {L"\\\\SERWER\\\\DANE", 0},
         {L"\\\\.\\C:\\RORURID", 0}, // the device namespaces
@@ -56,7 +56,8 @@ TEST(FullPath, TheDeviceNamespacesAreToldApart)
         {nullptr, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(is_device_path(c.path), c.device) << testing::PrintToString(c.path ? std::wstring(c.path) : L"(null)");
+        EXPECT_EQ(is_device_path(c.path), c.device)
+            << testing::PrintToString(c.path ? std::wstring(c.path) : L"(null)");
 }
 
 // The part of a full path that is no folder of anybody's to replace.

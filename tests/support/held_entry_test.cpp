@@ -197,15 +197,16 @@ TEST_P(DeleteHeldFolder, DeletesWhatItCanAndClosesTheFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, DeleteHeldFolder,
-    testing::Values(FolderRow{"nothing held", {}, nullptr, {}},
-                    FolderRow{"a file held", {}, L"a.txt", {L"a.txt"}},
-                    // An entry's own folder only when it is empty: what a
-                    // folder below holds is not listed.
-                    FolderRow{"a folder that is not empty", {L"full\\", L"full\\c.txt"}, nullptr,
-                              {L"full", L"full\\c.txt"}}),
-    [](const testing::TestParamInfo<FolderRow>& info) { return case_name(info.param.row); });
+INSTANTIATE_TEST_SUITE_P(Folders, DeleteHeldFolder,
+                         testing::Values(FolderRow{"nothing held", {}, nullptr, {}},
+                                         FolderRow{"a file held", {}, L"a.txt", {L"a.txt"}},
+                                         // An entry's own folder only when it is empty: what a
+                                         // folder below holds is not listed.
+                                         FolderRow{"a folder that is not empty",
+                                                   {L"full\\", L"full\\c.txt"},
+                                                   nullptr,
+                                                   {L"full", L"full\\c.txt"}}),
+                         [](const testing::TestParamInfo<FolderRow>& info) { return case_name(info.param.row); });
 
 // A link inside the folder is never followed: what it points to stays whole.
 TEST(DeleteHeldFolderLinks, WhatALinkPointsToStays)

@@ -44,11 +44,9 @@ TEST(PathBuffer, AJoinPutsOneBackslashBetweenFolderAndName)
         const wchar_t* name;
         const wchar_t* joined; // null: does not fit
     } rows[] = {
-        {L"a", L"b", L"a\\b"},
-        {L"ab", L"c", L"ab\\c"}, // exactly full
-        {L"ab", L"cd", nullptr}, // one over
-        {L"abcd", L"", nullptr},
-        {L"", L"abc", L"\\abc"},
+        {L"a", L"b", L"a\\b"},   {L"ab", L"c", L"ab\\c"}, // exactly full
+        {L"ab", L"cd", nullptr},                          // one over
+        {L"abcd", L"", nullptr}, {L"", L"abc", L"\\abc"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.folder) + L"|" + row.name));

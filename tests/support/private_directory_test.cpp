@@ -101,7 +101,8 @@ TEST_F(PrivateDirectoryTest, AnElevatedInstallersFolderIsForSystemAndTheAdminist
     ScopedLocal memory(descriptor);
     ASSERT_NE(acl, nullptr) << "a folder without an access list lets everyone in";
     const std::map<std::wstring, DWORD> expected = {{system_sid, FILE_ALL_ACCESS},
-                                                    {current_user_sid(), FILE_ALL_ACCESS}}; // the Administrators, as Wine shows them
+                                                    {current_user_sid(),
+                                                     FILE_ALL_ACCESS}}; // the Administrators, as Wine shows them
     EXPECT_EQ(granted(acl), expected);
 }
 
@@ -159,8 +160,8 @@ TEST_F(PrivateDirectoryTest, ItGoesWithItsFilesOnEveryWayOut)
         EXPECT_EQ(fs::path(path).parent_path(), fs::path(scratch)) << "under the temporary folder";
         EXPECT_EQ(fs::path(path).filename().wstring().rfind(L"velkaris-firebird-", 0), 0u);
         for (const wchar_t* name : {L"firebird.exe", L"firebird.exe.tmp"})
-            ASSERT_TRUE(ScopedFile(CreateFileW((path + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                               CREATE_NEW, 0, nullptr)));
+            ASSERT_TRUE(ScopedFile(CreateFileW((path + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                                               nullptr)));
     }
     EXPECT_FALSE(fs::exists(path));
     {

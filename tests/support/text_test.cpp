@@ -42,10 +42,10 @@ TEST(Text, ToAnsiKeepsOneBytePerPolishLetterAndSaysWhatItCouldNotCarry)
         {L"localhost:", "localhost:", true},
         {L"małpa", "ma\xB3pa", true},
         {L"Zażółć gęślą jaźń", "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", true},
-        {L"x\u6F22y", "x?y", false},  // outside the code page: the default character
+        {L"x\u6F22y", "x?y", false}, // outside the code page: the default character
         {L"Kadry Жółw", "Kadry ?\xF3\xB3w", false},
         {L"\u0101\u0107", "?\xE6", false}, // no look-alike: the best fit would give "a"
-        {L"?", "?", true},            // a question mark of its own is no replacement
+        {L"?", "?", true},                 // a question mark of its own is no replacement
     };
     for (const Case& c : cases) {
         MyArray array;

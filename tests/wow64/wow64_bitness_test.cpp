@@ -1,8 +1,7 @@
 // What the 32-bit installer does differently on 64-bit Windows, checked in
 // its own process: the platform question, and the registry views it writes
-// and reads (the Firebird instance's views: firebird_instance_test.cpp). The sizes of what it shares with the system and the client
-// library are checked where they are declared, when the 32-bit build
-// compiles.
+// and reads (the Firebird instance's views: firebird_instance_test.cpp). The sizes of what it shares with the system
+// and the client library are checked where they are declared, when the 32-bit build compiles.
 #include <windows.h>
 
 #include <gtest/gtest.h>

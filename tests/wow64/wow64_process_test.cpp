@@ -86,12 +86,11 @@ TEST_F(Wow64Process, TheTestVersionIsInstalledFoundInThe32BitViewUpdatedAndRemov
     {
         DrivenProcess installer(VELKARIS_SETUP_EXE);
         ASSERT_TRUE(installer.started());
-        expect_played(installer, Scenario{expect_text(IDC_INSTALL_DIR, program),
-                                          expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
-                                          expect_enabled(IDC_UNINSTALL_BUTTON),
-                                          expect_row(IDC_INSTALL_TYPE, test_kind.row)} +
-                                     installation(program, test_kind, true) + removal({IDYES, IDYES}, removal_done) +
-                                     close_installer(),
+        expect_played(installer,
+                      Scenario{expect_text(IDC_INSTALL_DIR, program), expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"),
+                               expect_enabled(IDC_UNINSTALL_BUTTON), expect_row(IDC_INSTALL_TYPE, test_kind.row)} +
+                          installation(program, test_kind, true) + removal({IDYES, IDYES}, removal_done) +
+                          close_installer(),
                       patience_ms);
     }
     EXPECT_FALSE(fs::exists(program));
@@ -153,7 +152,8 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
         std::string listing;
         EXPECT_EQ(list_server_users(listing),
                   (std::vector<ListedUser>{{"ADMINISTRATOR", "", "", ""}, {"SYSDBA", "<null>", "<null>", "<null>"}}))
-            << server << ":\n" << listing;
+            << server << ":\n"
+            << listing;
         std::string output;
         EXPECT_TRUE(logs_in("ADMINISTRATOR", administrator_password, output)) << server << ":\n" << output;
         EXPECT_FALSE(logs_in("ADMINISTRATOR", administrator_password + "-not", output)) << server << ":\n" << output;
@@ -161,8 +161,8 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
 
     ASSERT_EQ(reset_test_server(sysdba_password, true), "");
     write_whole_file(plan_file, "instance=" + utf8(server64) + "\nclient=" + utf8(double_library(L"foreign")) +
-                              "\nclient32=" + utf8(FB_BRIDGE_CLIENT) + "\nrecord=" + utf8(setup_record) +
-                              "\nclose_ms=100\n");
+                                    "\nclient32=" + utf8(FB_BRIDGE_CLIENT) + "\nrecord=" + utf8(setup_record) +
+                                    "\nclose_ms=100\n");
     SetEnvironmentVariableW(L"VELKARIS_FIREBIRD_SETUP_PLAN", plan_file.c_str());
 
     DrivenProcess installer(VELKARIS_SETUP_EXE);
@@ -176,7 +176,9 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
     // The scratch path is ASCII; the Polish part is written out: Ł is 0xA3.
     const std::string configuration = read_whole_file(fs::path(program) / L"velkaris.cfg");
     ASSERT_EQ(configuration.size(), 4096u);
-    EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) + "\\KADRY I P\xA3" "ACE");
+    EXPECT_EQ(std::string(configuration.c_str() + 256), "localhost:" + ansi(as_typed(scratch)) +
+                                                            "\\KADRY I P\xA3"
+                                                            "ACE");
     EXPECT_EQ(default_instance_in(KEY_WOW64_64KEY), server64 + L"\\");
     EXPECT_EQ(default_instance_in(KEY_WOW64_32KEY), L"(no key)") << "the 64-bit server is not in the 32-bit view";
     EXPECT_EQ(read_whole_file(fs::path(server64) / L"udf\\kr_udf.dll"),
@@ -188,7 +190,7 @@ TEST_F(Wow64Process, EitherServerGetsItsAdministratorOnTheRealServerThroughAClie
     delete_firebird_keys();
     ASSERT_EQ(reset_test_server(sysdba_password, true), "");
     write_whole_file(plan_file, "instance=" + utf8(server32) + "\nclient=" + utf8(FB_BRIDGE_CLIENT) +
-                              "\nrecord=" + utf8(setup_record) + "\nclose_ms=100\n");
+                                    "\nrecord=" + utf8(setup_record) + "\nclose_ms=100\n");
     expect_played(installer,
                   update_application() +
                       Scenario{ask_firebird(IDYES), ask_sixty_four_bit(IDNO), acknowledge(server_installed)} +
@@ -220,7 +222,7 @@ TEST_F(Wow64Process, AnInstalled64BitServerBesideAStale32BitRecordGetsItsLibrary
     fs::create_directories(server / L"udf");
     fs::create_directories(server / L"WOW64");
     for (const wchar_t* name : {L"firebird.exe", L"fbguard.exe"})
-        fs::copy_file(OTHER_MACHINE_FIREBIRD_PROGRAM, server / name); // x86_64
+        fs::copy_file(OTHER_MACHINE_FIREBIRD_PROGRAM, server / name);    // x86_64
     fs::copy_file(double_library(L"foreign"), server / L"fbclient.dll"); // x86_64: never loaded here
     fs::copy_file(FB_BRIDGE_CLIENT, server / L"WOW64\\fbclient.dll");
     ASSERT_TRUE(set_default_instance(scratch + L"\\Firebird_2_1\\", KEY_WOW64_32KEY));

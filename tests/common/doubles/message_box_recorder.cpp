@@ -34,7 +34,8 @@ int MessageBoxRecorder::record(const MessageBoxRequest& request)
     const bool ansi = request.text_a || request.caption_a;
     active->boxes.push_back({request.owner,
                              ansi ? widen(request.text_a) : std::wstring(request.text_w ? request.text_w : L""),
-                             ansi ? widen(request.caption_a) : std::wstring(request.caption_w ? request.caption_w : L""),
+                             ansi ? widen(request.caption_a)
+                                  : std::wstring(request.caption_w ? request.caption_w : L""),
                              request.style, ansi});
     if (active->answers_.empty())
         return IDOK;

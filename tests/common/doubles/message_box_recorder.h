@@ -10,7 +10,7 @@
 
 struct RecordedBox {
     HWND owner;
-    std::wstring text;     // ANSI boxes are recorded converted with the ANSI code page
+    std::wstring text; // ANSI boxes are recorded converted with the ANSI code page
     std::wstring caption;
     UINT style;
     bool ansi;
@@ -18,8 +18,8 @@ struct RecordedBox {
 
 class MessageBoxRecorder {
 public:
-    MessageBoxRecorder();   // installs the hook
-    ~MessageBoxRecorder();  // puts the previous hook back
+    MessageBoxRecorder();  // installs the hook
+    ~MessageBoxRecorder(); // puts the previous hook back
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 

@@ -22,7 +22,8 @@ struct OwnedBox {
 };
 
 // The recording side of `Contract`: MessageBoxOwner, or a contract that extends it.
-template <class Contract> class RecordingBoxes : public Contract {
+template <class Contract>
+class RecordingBoxes : public Contract {
 public:
     void warn(const wchar_t* text) const override { take(BoxKind::warning, text, L""); }
     bool ask(const wchar_t* question, const wchar_t* caption) const override

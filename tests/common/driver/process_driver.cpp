@@ -53,10 +53,7 @@ HWND search_until(DWORD process_id, HDESK desktop, bool (*accept)(HWND, const vo
     return search.found;
 }
 
-bool has_control(HWND window, const void* id)
-{
-    return GetDlgItem(window, *static_cast<const int*>(id)) != nullptr;
-}
+bool has_control(HWND window, const void* id) { return GetDlgItem(window, *static_cast<const int*>(id)) != nullptr; }
 
 // A message box: the system's dialog with its text control and no control
 // of the installer's own dialogs.
@@ -69,8 +66,8 @@ std::optional<MessageBoxView> view_of_box(HWND box)
 {
     if (!box)
         return std::nullopt;
-    MessageBoxView view{box, window_text(box), window_text(GetDlgItem(box, message_box_text_id)), {},
-                        GetWindow(box, GW_OWNER)};
+    MessageBoxView view{
+        box, window_text(box), window_text(GetDlgItem(box, message_box_text_id)), {}, GetWindow(box, GW_OWNER)};
     for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
         if (HWND button = GetDlgItem(box, id); style_shown(button))
             view.buttons.push_back(id);
@@ -149,8 +146,8 @@ DrivenProcess::DrivenProcess(const wchar_t* executable, const VirtualDesktop& de
 {
     // Wine's explorer makes the desktop, shows it as a window of that size and
     // starts the program on it.
-    std::wstring command = L"explorer.exe /desktop=" + desktop.name + L"," + std::to_wstring(desktop.width) +
-                           L"x" + std::to_wstring(desktop.height) + L" \"" + executable + L"\"";
+    std::wstring command = L"explorer.exe /desktop=" + desktop.name + L"," + std::to_wstring(desktop.width) + L"x" +
+                           std::to_wstring(desktop.height) + L" \"" + executable + L"\"";
     start(nullptr, command, nullptr, launcher_);
 }
 
@@ -167,10 +164,7 @@ DrivenProcess::~DrivenProcess()
     close_process(launcher_);
 }
 
-bool DrivenProcess::running() const
-{
-    return program() && WaitForSingleObject(program(), 0) == WAIT_TIMEOUT;
-}
+bool DrivenProcess::running() const { return program() && WaitForSingleObject(program(), 0) == WAIT_TIMEOUT; }
 
 std::optional<DWORD> DrivenProcess::wait_exit(DWORD timeout_ms)
 {
@@ -195,8 +189,8 @@ bool short_file(const std::wstring& path, uint64_t whole_size)
 
 } // namespace
 
-std::optional<std::wstring> DrivenProcess::end_when_short(const std::vector<std::wstring>& paths,
-                                                          uint64_t whole_size, DWORD timeout_ms)
+std::optional<std::wstring> DrivenProcess::end_when_short(const std::vector<std::wstring>& paths, uint64_t whole_size,
+                                                          DWORD timeout_ms)
 {
     const ULONGLONG deadline = GetTickCount64() + timeout_ms;
     // Looked at as often as the machine allows: a large file is written in
@@ -240,8 +234,8 @@ void DrivenProcess::adopt_program(HWND window)
     if (!window || program_.hProcess)
         return;
     GetWindowThreadProcessId(window, &program_id_);
-    program_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE,
-                                    program_id_);
+    program_.hProcess =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, program_id_);
 }
 
 HWND DrivenProcess::wait_for_dialog_with(int control_id, DWORD timeout_ms)
@@ -393,10 +387,7 @@ bool is_shown(HWND window)
     return false;
 }
 
-int combo_selection(HWND dialog, int combo_id)
-{
-    return int(send(GetDlgItem(dialog, combo_id), CB_GETCURSEL));
-}
+int combo_selection(HWND dialog, int combo_id) { return int(send(GetDlgItem(dialog, combo_id), CB_GETCURSEL)); }
 
 std::vector<std::wstring> combo_rows(HWND dialog, int combo_id)
 {
@@ -411,10 +402,7 @@ std::vector<std::wstring> combo_rows(HWND dialog, int combo_id)
     return rows;
 }
 
-bool is_checked(HWND dialog, int check_id)
-{
-    return send(GetDlgItem(dialog, check_id), BM_GETCHECK) == BST_CHECKED;
-}
+bool is_checked(HWND dialog, int check_id) { return send(GetDlgItem(dialog, check_id), BM_GETCHECK) == BST_CHECKED; }
 
 int focused_control(HWND dialog)
 {

@@ -87,7 +87,7 @@ private:
     PROCESS_INFORMATION launcher_{}; // the program itself, or explorer for a virtual desktop
     PROCESS_INFORMATION program_{};  // on a virtual desktop: the program, once found
     DWORD program_id_ = 0;
-    std::wstring desktop_;           // empty: the test's own desktop
+    std::wstring desktop_; // empty: the test's own desktop
 };
 
 struct MessageBoxView {
@@ -139,7 +139,7 @@ void settle(HWND window);
 struct ControlView {
     bool exists;
     std::wstring text;
-    bool visible;   // shown, with its dialog
+    bool visible; // shown, with its dialog
     bool enabled;
     LONG style;
 };

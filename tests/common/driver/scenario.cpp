@@ -33,8 +33,8 @@ std::wstring quoted(const std::wstring& text)
 
 std::wstring button_names(const std::vector<int>& buttons)
 {
-    static const std::pair<int, const wchar_t*> names[] = {{IDOK, L"OK"},       {IDCANCEL, L"Cancel"},
-                                                           {IDABORT, L"Abort"}, {IDRETRY, L"Retry"},
+    static const std::pair<int, const wchar_t*> names[] = {{IDOK, L"OK"},         {IDCANCEL, L"Cancel"},
+                                                           {IDABORT, L"Abort"},   {IDRETRY, L"Retry"},
                                                            {IDIGNORE, L"Ignore"}, {IDYES, L"Yes"},
                                                            {IDNO, L"No"}};
     std::wstring result = L"[";
@@ -137,10 +137,26 @@ private:
     static const char* kind_name(Kind kind)
     {
         static constexpr const char* names[] = {
-            "type", "select_row", "tick", "untick", "press", "key", "close_box",
-            "expect_box", "expect_no_box", "expect_exit", "end_when_short",
-            "expect_title", "expect_text", "expect_shown", "expect_hidden", "expect_enabled",
-            "expect_disabled", "expect_checked", "expect_unchecked", "expect_row",
+            "type",
+            "select_row",
+            "tick",
+            "untick",
+            "press",
+            "key",
+            "close_box",
+            "expect_box",
+            "expect_no_box",
+            "expect_exit",
+            "end_when_short",
+            "expect_title",
+            "expect_text",
+            "expect_shown",
+            "expect_hidden",
+            "expect_enabled",
+            "expect_disabled",
+            "expect_checked",
+            "expect_unchecked",
+            "expect_row",
             "expect_focus",
         };
         static_assert(std::size(names) == size_t(Kind::expect_focus) + 1, "a name for every kind of step");
@@ -278,8 +294,7 @@ private:
 
     bool take_end_when_short(const Step& step)
     {
-        note(L"watch " + quoted(step.text) + L" for fewer than " + std::to_wstring(uint32_t(step.number)) +
-             L" bytes");
+        note(L"watch " + quoted(step.text) + L" for fewer than " + std::to_wstring(uint32_t(step.number)) + L" bytes");
         const auto seen =
             program_.end_when_short({step.text, temporary_beside(step.text)}, uint32_t(step.number), patience_ms);
         if (!seen)
@@ -344,7 +359,8 @@ std::string ScenarioRun::report() const
 {
     std::string result;
     for (const std::wstring& line : transcript) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
         std::string utf8(size_t(bytes), '\0');
         WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), utf8.data(), bytes, nullptr, nullptr);
         result += utf8 + "\n";
@@ -352,7 +368,4 @@ std::string ScenarioRun::report() const
     return result;
 }
 
-ScenarioRun play_scenario(DrivenProcess& program, const Scenario& steps)
-{
-    return Player(program).play(steps);
-}
+ScenarioRun play_scenario(DrivenProcess& program, const Scenario& steps) { return Player(program).play(steps); }

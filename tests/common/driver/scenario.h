@@ -38,18 +38,34 @@ enum class BoxOwner { any, dialog, none };
 
 struct Step {
     enum class Kind {
-        type, select_row, tick, untick, press, key, close_box,             // actions
-        expect_box, expect_no_box, expect_exit, end_when_short,             // waits
-        expect_title, expect_text, expect_shown, expect_hidden, expect_enabled,
-        expect_disabled, expect_checked, expect_unchecked, expect_row,      // checks
+        type,
+        select_row,
+        tick,
+        untick,
+        press,
+        key,
+        close_box, // actions
+        expect_box,
+        expect_no_box,
+        expect_exit,
+        end_when_short, // waits
+        expect_title,
+        expect_text,
+        expect_shown,
+        expect_hidden,
+        expect_enabled,
+        expect_disabled,
+        expect_checked,
+        expect_unchecked,
+        expect_row, // checks
         expect_focus,
     };
     Kind kind = Kind::expect_title;
     int control = 0;
-    std::wstring text;         // typed or expected text; the box's text
-    int number = 0;            // row, key, exit code; the box's answer
-    std::wstring caption;      // the box's caption
-    std::vector<int> buttons;  // the box's buttons
+    std::wstring text;        // typed or expected text; the box's text
+    int number = 0;           // row, key, exit code; the box's answer
+    std::wstring caption;     // the box's caption
+    std::vector<int> buttons; // the box's buttons
     BoxOwner owner = BoxOwner::any;
 };
 using Scenario = std::vector<Step>;

@@ -28,8 +28,8 @@ Capture read_screen(const RECT& area)
     DWORD* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
     HGDIOBJ previous = bitmap ? SelectObject(memory, bitmap) : nullptr;
-    const bool read = bitmap && BitBlt(memory, 0, 0, capture.width, capture.height, screen, area.left, area.top,
-                                       SRCCOPY);
+    const bool read = bitmap &&
+                      BitBlt(memory, 0, 0, capture.width, capture.height, screen, area.left, area.top, SRCCOPY);
     if (read) {
         capture.pixels.reserve(size_t(capture.width) * capture.height);
         for (int i = 0; i < capture.width * capture.height; ++i)

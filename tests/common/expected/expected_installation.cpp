@@ -17,10 +17,10 @@ struct DefaultInteger {
     int32_t value;
 };
 constexpr DefaultInteger default_integers[] = {
-    {544, 1},  {548, 1},  {588, 2},  {592, 2},  {596, 3},  {600, 3},  {604, 3},  {608, 2},
-    {612, 3},  {616, 3},  {620, 5},  {632, 1},  {636, 1},  {640, 1},  {644, 1},  {648, 1},
-    {652, 1},  {656, 1},  {724, 1},  {740, 1},  {744, 1},  {764, 1},  {768, 1},  {796, 1},
-    {828, 1},  {1536, 1}, {2268, 1}, {2272, 1}, {2276, 1}, {2560, 1}, {3040, 1}, {3304, 1},
+    {544, 1}, {548, 1},  {588, 2},  {592, 2},  {596, 3},  {600, 3},  {604, 3},  {608, 2},
+    {612, 3}, {616, 3},  {620, 5},  {632, 1},  {636, 1},  {640, 1},  {644, 1},  {648, 1},
+    {652, 1}, {656, 1},  {724, 1},  {740, 1},  {744, 1},  {764, 1},  {768, 1},  {796, 1},
+    {828, 1}, {1536, 1}, {2268, 1}, {2272, 1}, {2276, 1}, {2560, 1}, {3040, 1}, {3304, 1},
 };
 struct DefaultText {
     size_t offset;
@@ -34,15 +34,21 @@ const std::vector<ExpectedFile>& expected_files(InstallType kind)
 {
     // The server kind: the application with the client library, and the databases.
     static const std::vector<ExpectedFile> server_files = {
-        {L"fbclient.dll", L"FBCLIENT_SMALL"}, {L"lumora.dll", L"LUMORA"},     {L"velkaris.exe", L"EXE_VELK"},
-        {L"place.chm", L"HELP"},              {L"licencja.txt", L"LICENCJA"}, {L"_firmy.fdb", L"_FIRMY"},
-        {L"demo.fdb", L"DEMO"},               {L"firma.fdb", L"FIRMA"},
+        {L"fbclient.dll", L"FBCLIENT_SMALL"},
+        {L"lumora.dll", L"LUMORA"},
+        {L"velkaris.exe", L"EXE_VELK"},
+        {L"place.chm", L"HELP"},
+        {L"licencja.txt", L"LICENCJA"},
+        {L"_firmy.fdb", L"_FIRMY"},
+        {L"demo.fdb", L"DEMO"},
+        {L"firma.fdb", L"FIRMA"},
     };
 
     // A client workstation: the application with the client library only.
     static const std::vector<ExpectedFile> client_files = {
-        {L"fbclient.dll", L"FBCLIENT_SMALL"}, {L"lumora.dll", L"LUMORA"},     {L"velkaris.exe", L"EXE_VELK"},
-        {L"place.chm", L"HELP"},              {L"licencja.txt", L"LICENCJA"},
+        {L"fbclient.dll", L"FBCLIENT_SMALL"}, {L"lumora.dll", L"LUMORA"},
+        {L"velkaris.exe", L"EXE_VELK"},       {L"place.chm", L"HELP"},
+        {L"licencja.txt", L"LICENCJA"},
     };
 
     // The test version carries the embedded server under the client library's

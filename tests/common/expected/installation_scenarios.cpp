@@ -46,7 +46,8 @@ Scenario removal(const std::vector<int>& database_answers, const std::wstring& f
         steps.push_back(expect_box(L"UWAGA !!!", *questions[i], yes_no, database_answers[i], BoxOwner::dialog));
     steps.push_back(owned_box(final_message, {IDOK}, IDOK));
     if (final_message != removal_done)
-        return steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)};
+        return steps +
+               Scenario{expect_text(IDC_INSTALL_BUTTON, L"Aktualizacja"), expect_enabled(IDC_UNINSTALL_BUTTON)};
     return steps + Scenario{expect_text(IDC_INSTALL_BUTTON, L"Instalacja"), expect_disabled(IDC_UNINSTALL_BUTTON)};
 }
 

@@ -4,7 +4,6 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-
 #include "common/machine/whole_file.h"
 #include "install/shortcuts.h"
 #include "support/scoped.h"

@@ -24,16 +24,15 @@ bool create_instances_key(REGSAM view)
 
 bool set_default_instance(const std::wstring& value, REGSAM view, bool terminated)
 {
-    return set_default_instance_raw(REG_SZ, value.c_str(), DWORD((value.size() + (terminated ? 1 : 0)) * sizeof(wchar_t)),
-                                    view);
+    return set_default_instance_raw(REG_SZ, value.c_str(),
+                                    DWORD((value.size() + (terminated ? 1 : 0)) * sizeof(wchar_t)), view);
 }
 
 bool set_default_instance_raw(DWORD type, const void* data, DWORD bytes, REGSAM view)
 {
     ScopedKey key;
-    return create_key(view, key) &&
-           RegSetValueExW(key.get(), default_instance, 0, type, static_cast<const BYTE*>(data), bytes) ==
-               ERROR_SUCCESS;
+    return create_key(view, key) && RegSetValueExW(key.get(), default_instance, 0, type,
+                                                   static_cast<const BYTE*>(data), bytes) == ERROR_SUCCESS;
 }
 
 void delete_firebird_keys()

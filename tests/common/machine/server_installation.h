@@ -12,7 +12,7 @@ struct SetupPlan {
     std::wstring server; // copied as bin\fbserver.exe; empty: the stand-in program
     bool guard = true;
     bool udf = true;
-    std::wstring record; // where the setup notes its run; empty: nowhere
+    std::wstring record;     // where the setup notes its run; empty: nowhere
     unsigned close_ms = 100; // how long the setup's window stays up
 };
 void write_setup_plan(const std::wstring& plan_file, const SetupPlan& plan);

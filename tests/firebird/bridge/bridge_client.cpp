@@ -79,10 +79,7 @@ IscStatus service_call(const bridge::Writer& request, IscStatus* status, unsigne
 
 extern "C" {
 
-intptr_t WINAPI bridge_unused()
-{
-    return 0;
-}
+intptr_t WINAPI bridge_unused() { return 0; }
 
 IscStatus WINAPI isc_service_attach(IscStatus* status, unsigned short name_length, const char* name,
                                     unsigned int* handle, unsigned short spb_length, const char* spb)

@@ -36,11 +36,11 @@ enum class Op : uint8_t {
     sqlcode = 6,
     vax_integer = 7,
     // The test run's server, worked with Firebird's own programs.
-    start_server = 20,     // byte wait: start it; with wait 0 return at once, as a guard does
-    reset_server = 21,     // text SYSDBA password, byte start: a fresh security database
-    add_user = 22,         // texts name, password, first, middle, last: gsec -add
-    list_users = 23,       // isql's listing of SEC$USERS
-    login = 24,            // texts user, password: isql connects to a database as that user
+    start_server = 20, // byte wait: start it; with wait 0 return at once, as a guard does
+    reset_server = 21, // text SYSDBA password, byte start: a fresh security database
+    add_user = 22,     // texts name, password, first, middle, last: gsec -add
+    list_users = 23,   // isql's listing of SEC$USERS
+    login = 24,        // texts user, password: isql connects to a database as that user
 };
 
 class Writer {

@@ -57,8 +57,8 @@ std::string done_or_why(const bridge::Writer& request)
 
 bool connect_to_test_server(const std::wstring& server_directory)
 {
-    for (const auto& [file, variable] : {std::pair{L"bridge.port", bridge::port_variable},
-                                         std::pair{L"bridge.token", bridge::token_variable}}) {
+    for (const auto& [file, variable] :
+         {std::pair{L"bridge.port", bridge::port_variable}, std::pair{L"bridge.token", bridge::token_variable}}) {
         std::ifstream in(std::filesystem::path(server_directory) / file);
         std::string value;
         if (!std::getline(in, value) || value.empty() || !SetEnvironmentVariableA(variable, value.c_str()))

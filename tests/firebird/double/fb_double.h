@@ -7,16 +7,16 @@
 #include <cstdint>
 
 struct DoubleCall {
-    char entry[32];                  // "isc_service_attach", "_start", "_query", "_detach"
-    unsigned int handle;             // the service handle's value on entry
-    int reserved_is_null;            // start, query: the reserved handle argument was null
-    unsigned short name_length;      // attach: the service-name length argument
-    char service_name[256];          // attach: the name, zero-terminated
-    unsigned short buffer_length;    // attach: SPB; start: request; query: receive items
+    char entry[32];               // "isc_service_attach", "_start", "_query", "_detach"
+    unsigned int handle;          // the service handle's value on entry
+    int reserved_is_null;         // start, query: the reserved handle argument was null
+    unsigned short name_length;   // attach: the service-name length argument
+    char service_name[256];       // attach: the name, zero-terminated
+    unsigned short buffer_length; // attach: SPB; start: request; query: receive items
     unsigned char buffer[1024];
-    int send_is_null;                // query: the send items
+    int send_is_null; // query: the send items
     unsigned short send_length;
-    unsigned short reply_length;     // query: size of the reply buffer offered
+    unsigned short reply_length; // query: size of the reply buffer offered
 };
 
 // Names of the control functions, for GetProcAddress.

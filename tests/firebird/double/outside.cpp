@@ -10,8 +10,8 @@
 #include "common/doubles/hex_bytes.h"
 #include "common/driver/wait_window_view.h"
 
-extern "C" int double_script(const char* entry, const char* const* lines, int line_count,
-                             const unsigned char* reply, int reply_size);
+extern "C" int double_script(const char* entry, const char* const* lines, int line_count, const unsigned char* reply,
+                             int reply_size);
 
 namespace {
 
@@ -44,8 +44,8 @@ void queue(const Queued& answer)
     std::vector<const char*> lines;
     for (const std::string& line : answer.lines)
         lines.push_back(line.c_str());
-    double_script(answer.entry.c_str(), lines.data(), int(lines.size()), answer.reply.empty() ? nullptr : answer.reply.data(),
-                  int(answer.reply.size()));
+    double_script(answer.entry.c_str(), lines.data(), int(lines.size()),
+                  answer.reply.empty() ? nullptr : answer.reply.data(), int(answer.reply.size()));
 }
 
 std::vector<unsigned char> parse_hex(const std::string& text)
@@ -83,10 +83,7 @@ std::string wait_window_state()
 
 } // namespace
 
-void outside_script_off()
-{
-    script_taken = true;
-}
+void outside_script_off() { script_taken = true; }
 
 void outside_script_once()
 {

@@ -329,8 +329,8 @@ LSTATUS RegOpenKeyExW(HKEY, const wchar_t*, DWORD, REGSAM, HKEY* result)
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegCreateKeyExW(HKEY key, const wchar_t* sub_key, DWORD, wchar_t*, DWORD, REGSAM access,
-                        SECURITY_ATTRIBUTES*, HKEY* result, DWORD*)
+LSTATUS RegCreateKeyExW(HKEY key, const wchar_t* sub_key, DWORD, wchar_t*, DWORD, REGSAM access, SECURITY_ATTRIBUTES*,
+                        HKEY* result, DWORD*)
 {
     return RegOpenKeyExW(key, sub_key, 0, access, result);
 }

@@ -37,14 +37,22 @@ ClientCalls::Served ClientCalls::serve(bridge::Op op, Reader& in, Writer& reply)
 {
     const auto served = [](bool accepted) { return accepted ? Served::answered : Served::refused; };
     switch (op) {
-    case bridge::Op::service_attach: return served(service_attach(in, reply));
-    case bridge::Op::service_detach: return served(service_detach(in, reply));
-    case bridge::Op::service_start: return served(service_start(in, reply));
-    case bridge::Op::service_query: return served(service_query(in, reply));
-    case bridge::Op::interpret: return served(interpret(in, reply));
-    case bridge::Op::sqlcode: return served(sqlcode(in, reply));
-    case bridge::Op::vax_integer: return served(vax_integer(in, reply));
-    default: return Served::not_mine;
+    case bridge::Op::service_attach:
+        return served(service_attach(in, reply));
+    case bridge::Op::service_detach:
+        return served(service_detach(in, reply));
+    case bridge::Op::service_start:
+        return served(service_start(in, reply));
+    case bridge::Op::service_query:
+        return served(service_query(in, reply));
+    case bridge::Op::interpret:
+        return served(interpret(in, reply));
+    case bridge::Op::sqlcode:
+        return served(sqlcode(in, reply));
+    case bridge::Op::vax_integer:
+        return served(vax_integer(in, reply));
+    default:
+        return Served::not_mine;
     }
 }
 
@@ -105,9 +113,10 @@ bool ClientCalls::service_attach(Reader& in, Writer& reply)
         answer(reply, status, handle_given, handle, status[1], "isc_service_attach name=" + name + " (refused)");
         return true;
     }
-    const IscStatus result = client_.isc_service_attach(
-        status, name_length ? (unsigned short)mapped.size() : 0, name_given ? mapped.c_str() : nullptr,
-        handle_given ? &handle : nullptr, spb_length, pointer_or_null(spb, spb_given));
+    const IscStatus result = client_.isc_service_attach(status, name_length ? (unsigned short)mapped.size() : 0,
+                                                        name_given ? mapped.c_str() : nullptr,
+                                                        handle_given ? &handle : nullptr, spb_length,
+                                                        pointer_or_null(spb, spb_given));
     answer(reply, status, handle_given, handle, result,
            "isc_service_attach name=" + name + " (on the test server: " + mapped + ") spb=" + hex(spb));
     return true;
@@ -147,8 +156,7 @@ bool ClientCalls::service_start(Reader& in, Writer& reply)
 
 bool ClientCalls::service_query(Reader& in, Writer& reply)
 {
-    bool handle_given = false, reserved_given = false, send_given = false, receive_given = false,
-         buffer_given = false;
+    bool handle_given = false, reserved_given = false, send_given = false, receive_given = false, buffer_given = false;
     FbApiHandle handle = library_handle(in.optional_handle(handle_given));
     IscLong reserved = IscLong(in.optional_handle(reserved_given));
     const unsigned short send_length = in.u16();
@@ -165,10 +173,11 @@ bool ClientCalls::service_query(Reader& in, Writer& reply)
     buffer.resize(buffer_length);
 
     IscStatus status[isc_status_length] = {};
-    const IscStatus result = client_.isc_service_query(
-        status, handle_given ? &handle : nullptr, reserved_given ? &reserved : nullptr, send_length,
-        pointer_or_null(send, send_given), receive_length, pointer_or_null(receive, receive_given), buffer_length,
-        buffer_given ? buffer.data() : nullptr);
+    const IscStatus result = client_.isc_service_query(status, handle_given ? &handle : nullptr,
+                                                       reserved_given ? &reserved : nullptr, send_length,
+                                                       pointer_or_null(send, send_given), receive_length,
+                                                       pointer_or_null(receive, receive_given), buffer_length,
+                                                       buffer_given ? buffer.data() : nullptr);
     answer(reply, status, handle_given, handle, result,
            "isc_service_query items=" + hex(receive) + " reply=" + hex(used_part(buffer)));
     reply.optional_blob(buffer_given ? buffer.data() : nullptr, buffer.size());

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-using IscStatus = intptr_t;   // ISC_STATUS
+using IscStatus = intptr_t;       // ISC_STATUS
 using FbApiHandle = unsigned int; // FB_API_HANDLE: 32 bits on 64-bit Unix
-using IscLong = int;          // ISC_LONG
+using IscLong = int;              // ISC_LONG
 constexpr int isc_status_length = 20;
 
 struct FbClient {

@@ -108,10 +108,7 @@ std::string start_time(pid_t pid)
     return at == std::string::npos || at == 0 ? std::string() : stat.substr(at, stat.find(' ', at) - at);
 }
 
-bool still_runs(const Starter& starter)
-{
-    return starter.pid > 0 && start_time(starter.pid) == starter.started;
-}
+bool still_runs(const Starter& starter) { return starter.pid > 0 && start_time(starter.pid) == starter.started; }
 
 std::string random_token()
 {
@@ -129,10 +126,7 @@ std::string random_token()
 
 uid_t owner_uid;
 gid_t owner_gid;
-int give_to_owner(const char* path, const struct stat*, int, FTW*)
-{
-    return lchown(path, owner_uid, owner_gid);
-}
+int give_to_owner(const char* path, const struct stat*, int, FTW*) { return lchown(path, owner_uid, owner_gid); }
 
 // The installer names the local service manager "localhost:service_mgr",
 // and the server's words name that host back. A root made with debootstrap
@@ -147,7 +141,8 @@ bool localhost_named(const std::string& directory, std::string& error)
     }
     const std::string upper = directory + "/etc-upper", work = directory + "/etc-work";
     const std::string options = "lowerdir=/etc,upperdir=" + upper + ",workdir=" + work;
-    if (!(mkdir(upper.c_str(), 0755) == 0 || errno == EEXIST) || !(mkdir(work.c_str(), 0700) == 0 || errno == EEXIST) ||
+    if (!(mkdir(upper.c_str(), 0755) == 0 || errno == EEXIST) ||
+        !(mkdir(work.c_str(), 0700) == 0 || errno == EEXIST) ||
         !(std::ofstream(upper + "/hosts") << "127.0.0.1 localhost\n::1 localhost\n") ||
         mount("overlay", "/etc", "overlay", 0, options.c_str()) != 0) {
         error = "there is no name localhost here (/etc/hosts), and none could be given to the server: " +
@@ -241,8 +236,7 @@ void program_reply(bridge::Writer& reply, const ProgramResult& result)
 }
 
 // The requests of the tests and of the server-starting program.
-bool serve_control(bridge::Op op, bridge::Reader& in, bridge::Writer& reply, PrivateServer& server,
-                   std::FILE* log)
+bool serve_control(bridge::Op op, bridge::Reader& in, bridge::Writer& reply, PrivateServer& server, std::FILE* log)
 {
     std::string error;
     switch (op) {
@@ -274,13 +268,16 @@ bool serve_control(bridge::Op op, bridge::Reader& in, bridge::Writer& reply, Pri
         program_reply(reply, result);
         return true;
     }
-    case bridge::Op::list_users: program_reply(reply, server.list_users()); return true;
+    case bridge::Op::list_users:
+        program_reply(reply, server.list_users());
+        return true;
     case bridge::Op::login: {
         const std::string user = in.text(), password = in.text();
         program_reply(reply, server.login(user, password));
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -323,8 +320,8 @@ void serve_request(const std::string& payload, const std::string& token, int con
         write_all(connection, bridge::frame(reply.bytes()));
 }
 
-void serve(int listener, const std::string& token, const Starter& starter, ClientCalls& calls,
-           PrivateServer& server, std::FILE* log)
+void serve(int listener, const std::string& token, const Starter& starter, ClientCalls& calls, PrivateServer& server,
+           std::FILE* log)
 {
     while (!ending && still_runs(starter)) {
         pollfd ready{listener, POLLIN, 0};

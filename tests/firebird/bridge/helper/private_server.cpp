@@ -272,9 +272,10 @@ ProgramResult PrivateServer::isql(const std::vector<std::string>& connection, co
 ProgramResult PrivateServer::add_user(const std::string& name, const std::string& password, const std::string& first,
                                       const std::string& middle, const std::string& last) const
 {
-    return run_program(gsec_program, {"-user", "SYSDBA", "-password", sysdba_password_, "-database",
-                                      database_on_server(root_ + "/security3.fdb"), "-add", name, "-pw", password,
-                                      "-fname", first, "-mname", middle, "-lname", last},
+    return run_program(gsec_program,
+                       {"-user", "SYSDBA", "-password", sysdba_password_, "-database",
+                        database_on_server(root_ + "/security3.fdb"), "-add", name, "-pw", password, "-fname", first,
+                        "-mname", middle, "-lname", last},
                        "");
 }
 
