@@ -288,6 +288,11 @@ TEST_P(GuardStart, TheGuardIsStartedByItsFullPathWhenItIsThere)
     SetCurrentDirectoryW(previous);
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(recorder.boxes.empty());
+
+    // The stand-in ends after its notes; its program can be deleted only
+    // then, and the next case must not find it in its fresh scratch folder.
+    wait_until([&] { return DeleteFileW(guard.c_str()) != 0; }, 5 * 60 * 1000);
+    EXPECT_FALSE(fs::exists(guard)) << "the started guard ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GuardStart, testing::Values(L"bin\\fbguard.exe", L"fbguard.exe"),
