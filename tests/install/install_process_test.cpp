@@ -36,6 +36,7 @@
 
 #include "install_process_fixture.h"
 #include "sealed_lists.h"
+#include "stalled_write.h"
 
 namespace {
 
@@ -456,12 +457,30 @@ Scenario until_writing(const std::wstring& directory, const InstallKind& kind, b
     return steps;
 }
 
+// While it lives, the full variant stops after the first buffer of the file
+// it writes in `target`'s stead (stalled_write.h), so that a case ends the
+// run in the middle of that file however busy the machine is.
+class StalledWhileWriting {
+public:
+    explicit StalledWhileWriting(const std::wstring& target)
+    {
+        const std::wstring temporary = temporary_beside(target);
+        const std::wstring name = temporary.substr(temporary.find_last_of(L'\\') + 1);
+        EXPECT_TRUE(write_whole_file(stalled_file_plan, std::string(reinterpret_cast<const char*>(name.data()),
+                                                                    name.size() * sizeof(wchar_t))));
+    }
+    ~StalledWhileWriting() { DeleteFileW(stalled_file_plan); }
+    StalledWhileWriting(const StalledWhileWriting&) = delete;
+    StalledWhileWriting& operator=(const StalledWhileWriting&) = delete;
+};
+
 // A power cut while firma.fdb is written: no cut company database stays, and
 // the next run writes it whole.
 TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeavesNoCutDatabase)
 {
     const std::string whole = full_payload_bytes(L"FIRMA");
     {
+        const StalledWhileWriting stalled(file(L"firma.fdb"));
         DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
         expect_played(installer, until_writing(directory, test_kind, false) +
                                      Scenario{end_when_short(file(L"firma.fdb"), uint32_t(whole.size()))});
@@ -481,6 +500,7 @@ TEST_F(InstallProcess, AnInstallationEndedWhileTheCompanyDatabaseIsWrittenLeaves
 TEST_F(InstallProcess, AnInstallationEndedBeforeTheSubfoldersFilesLeavesNoSubfolder)
 {
     const std::string whole = full_payload_bytes(L"FBCLIENT");
+    const StalledWhileWriting stalled(file(L"fbclient.dll"));
     DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
     expect_played(installer, until_writing(directory, test_kind, false) +
                                  Scenario{end_when_short(file(L"fbclient.dll"), uint32_t(whole.size()))});
@@ -499,6 +519,7 @@ TEST_F(InstallProcess, AnUpdateEndedWhileTheApplicationIsWrittenLeavesTheOldOneW
     }
     ASSERT_TRUE(read_whole_file(file(L"velkaris.exe")) == whole);
     {
+        const StalledWhileWriting stalled(file(L"velkaris.exe"));
         DrivenProcess installer(VELKARIS_SETUP_FULL_EXE, large_screen);
         expect_played(installer, until_writing(directory, client_kind, true) +
                                      Scenario{end_when_short(file(L"velkaris.exe"), uint32_t(whole.size()))});
