@@ -45,12 +45,19 @@ display_log=$machine/display
 # The display ends with this script, also when the script is killed.
 setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_log" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do
+# Xvfb writes the display's number once it takes connections; a busy
+# machine gets half a minute.
+for _ in $(seq 600); do
     grep -q '^[0-9][0-9]*$' "$display_log" 2>/dev/null && break
     kill -0 $xvfb 2>/dev/null || break
     sleep 0.05
 done
-grep -q '^[0-9][0-9]*$' "$display_log" 2>/dev/null || { echo "own-machine: Xvfb gave no display" >&2; exit 1; }
+if ! grep -q '^[0-9][0-9]*$' "$display_log" 2>/dev/null; then
+    echo "own-machine: Xvfb gave no display within 30 s" >&2
+    kill $xvfb 2>/dev/null
+    rm -rf "$machine"
+    exit 1
+fi
 
 export WINEPREFIX="$prefix" DISPLAY=":$(cat "$display_log")"
 export VELKARIS_TEST_SCRATCH="Z:$(printf '%s' "$machine/scratch" | tr / '\\')"
