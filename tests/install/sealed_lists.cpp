@@ -5,12 +5,12 @@
 // account. Wine keeps no file's own list, so it cannot lay such a file
 // down. The installer's code is the shipped code; every other open is the
 // system's.
+#include "file_name_key.h"
 #include "import_slot.h"
 #include "sealed_lists.h"
 
 #include <windows.h>
 
-#include <cwctype>
 #include <string>
 
 namespace {
@@ -19,18 +19,10 @@ using CreateFileFn = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTE
 CreateFileFn original_create_file = nullptr;
 std::wstring sealed; // ";name;name;", in lower case
 
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& letter : text)
-        letter = wchar_t(std::towlower(letter));
-    return text;
-}
-
 bool is_sealed(const wchar_t* path)
 {
-    const std::wstring whole(path ? path : L"");
-    const std::wstring name = whole.substr(whole.find_last_of(L"\\/") + 1);
-    return !name.empty() && sealed.find(L";" + lower(name) + L";") != std::wstring::npos;
+    const std::wstring name = file_name_key(path);
+    return !name.empty() && sealed.find(L";" + name + L";") != std::wstring::npos;
 }
 
 HANDLE WINAPI create_file(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
@@ -50,7 +42,7 @@ struct SealedLists {
         const DWORD length = GetEnvironmentVariableW(sealed_files_variable, names, 512);
         if (!length || length >= 512)
             return;
-        sealed = L";" + lower(names) + L";";
+        sealed = L";" + lowered(names) + L";";
         redirect("CreateFileW", original_create_file, &create_file);
     }
 } sealed_lists;

@@ -5,12 +5,12 @@
 // file would be: a case watching from outside cannot miss the moment, however
 // busy the machine. The installer's code is the shipped code; every other
 // call is the system's.
+#include "file_name_key.h"
 #include "import_slot.h"
 #include "stalled_write.h"
 
 #include <windows.h>
 
-#include <cwctype>
 #include <string>
 
 namespace {
@@ -22,20 +22,11 @@ WriteFileFn original_write_file = nullptr;
 std::wstring stalled; // in lower case
 HANDLE watched = INVALID_HANDLE_VALUE;
 
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& letter : text)
-        letter = wchar_t(std::towlower(letter));
-    return text;
-}
-
 HANDLE WINAPI create_file(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                           DWORD flags, HANDLE model)
 {
     const HANDLE file = original_create_file(path, access, share, security, disposition, flags, model);
-    const std::wstring whole(path ? path : L"");
-    if (file != INVALID_HANDLE_VALUE && (access & GENERIC_WRITE) &&
-        lower(whole.substr(whole.find_last_of(L"\\/") + 1)) == stalled)
+    if (file != INVALID_HANDLE_VALUE && (access & GENERIC_WRITE) && file_name_key(path) == stalled)
         watched = file;
     return file;
 }
@@ -61,7 +52,7 @@ struct StalledWrite {
         CloseHandle(plan);
         if (!got || read < sizeof(wchar_t))
             return;
-        stalled = lower(std::wstring(name, read / sizeof(wchar_t)));
+        stalled = lowered(std::wstring(name, read / sizeof(wchar_t)));
         redirect("CreateFileW", original_create_file, &create_file);
         redirect("WriteFile", original_write_file, &write_file);
     }
